@@ -1,0 +1,201 @@
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/ClassFactory.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/KeyedList.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using automation::AutomationError;
+using automation::Variant;
+
+namespace {
+
+qint32 errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const AutomationError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Variant, IntegerConversionRoundsHalfToEvenAndChecksRange)
+{
+    struct Case
+    {
+        Variant value;
+        qint32 expected; // 0 with error set means an error is expected
+        qint32 error;
+    };
+    const Case cases[] = {
+        {Variant(2.5), 2, 0},       {Variant(3.5), 4, 0},        {Variant(-2.5), -2, 0},
+        {Variant(0.5), 0, 0},       {Variant(1.5), 2, 0},        {Variant(true), -1, 0},
+        {Variant(false), 0, 0},     {Variant(), 0, 0},           {Variant("12"), 12, 0},
+        {Variant(" 7.5 "), 8, 0},   {Variant(32767.4), 32767, 0}, {Variant(32767.5), 0, 6},
+        {Variant(-32768.5), -32768, 0}, {Variant(-32769.0), 0, 6}, {Variant("abc"), 0, 13},
+        {Variant(""), 0, 13},       {Variant::null(), 0, 94},    {Variant(automation::VariantArray{}), 0, 13},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toDebugText().toStdString());
+        if (c.error) {
+            EXPECT_EQ(errorOf([&] { c.value.toInteger(); }), c.error);
+        } else {
+            EXPECT_EQ(c.value.toInteger(), c.expected);
+        }
+    }
+}
+
+TEST(Variant, LongConversionOverflowsOutsideThirtyTwoBits)
+{
+    EXPECT_EQ(Variant(2147483647.0).toLong(), 2147483647);
+    EXPECT_EQ(errorOf([] { Variant(2147483648.0).toLong(); }), 6);
+    EXPECT_EQ(Variant(qint16(-5)).toLong(), -5);
+}
+
+TEST(Variant, BooleansAreMinusOneAndZeroAsNumbersAndTextsConvert)
+{
+    EXPECT_EQ(Variant(true).toDouble(), -1.0);
+    EXPECT_EQ(Variant(true).toString(), QStringLiteral("True"));
+    EXPECT_TRUE(Variant("true").toBool());
+    EXPECT_FALSE(Variant("FALSE").toBool());
+    EXPECT_TRUE(Variant("-1").toBool());
+    EXPECT_FALSE(Variant(0.0).toBool());
+    EXPECT_EQ(errorOf([] { Variant("maybe").toBool(); }), 13);
+    EXPECT_EQ(errorOf([] { Variant::null().toBool(); }), 94);
+}
+
+TEST(Variant, TextsOfNumbersUseThePointAndReadTheLocaleToo)
+{
+    EXPECT_EQ(Variant(12.5).toString(), QStringLiteral("12.5"));
+    EXPECT_EQ(Variant(qint32(-3)).toString(), QStringLiteral("-3"));
+    EXPECT_EQ(Variant().toString(), QString());
+    EXPECT_EQ(errorOf([] { Variant::null().toString(); }), 94);
+
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_DOUBLE_EQ(Variant("1,25").toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(Variant("1.25").toDouble(), 1.25);
+    QLocale::setDefault(saved);
+}
+
+namespace {
+
+// A small class called by name, exercising each kind of member declaration.
+class Sample : public automation::DispatchObject<Sample>
+{
+public:
+    static const automation::DispatchTable<Sample> &dispatchTable()
+    {
+        static const auto table = automation::DispatchTable<Sample>(QStringLiteral("Sample"))
+                                      .method("Add", &Sample::add)
+                                      .method("Swap", &Sample::swap)
+                                      .method("Describe", &Sample::describe)
+                                      .property("Name", &Sample::name, &Sample::setName)
+                                      .get("Count", [](Sample &s) { return qint16(s.m_count); });
+        return table;
+    }
+
+    qint32 add(qint32 a, qint32 b) { return a + b; }
+    void swap(QString &a, QString &b) { std::swap(a, b); }
+    QString describe(const QString &text, const Variant &optional)
+    {
+        return optional.isEmpty() ? text : text + QLatin1Char(':') + optional.toString();
+    }
+    QString name() const { return m_name; }
+    void setName(const QString &name)
+    {
+        m_name = name;
+        ++m_count;
+    }
+
+private:
+    QString m_name;
+    int m_count = 0;
+};
+
+} // namespace
+
+TEST(Dispatch, CallsMembersByNameWithConvertedArguments)
+{
+    Sample sample;
+    EXPECT_EQ(sample.call(QStringLiteral("add"), {Variant("2"), Variant(3.0)}).toLong(), 5);
+    sample.put(QStringLiteral("NAME"), Variant("probe"));
+    EXPECT_EQ(sample.get(QStringLiteral("Name")).toString(), QStringLiteral("probe"));
+    EXPECT_EQ(sample.get(QStringLiteral("Count")).toInteger(), 1);
+    // A property read with a method call, as automation callers do.
+    EXPECT_EQ(sample.call(QStringLiteral("Name")).toString(), QStringLiteral("probe"));
+}
+
+TEST(Dispatch, WritesByReferenceArgumentsBack)
+{
+    Sample sample;
+    automation::Args args{Variant("left"), Variant("right")};
+    sample.callByRef(QStringLiteral("Swap"), args);
+    EXPECT_EQ(args.at(0).toString(), QStringLiteral("right"));
+    EXPECT_EQ(args.at(1).toString(), QStringLiteral("left"));
+}
+
+TEST(Dispatch, OptionalArgumentsMayBeLeftOut)
+{
+    Sample sample;
+    EXPECT_EQ(sample.call(QStringLiteral("Describe"), {Variant("a")}).toString(), QStringLiteral("a"));
+    EXPECT_EQ(sample.call(QStringLiteral("Describe"), {Variant("a"), Variant(qint32(2))}).toString(),
+              QStringLiteral("a:2"));
+}
+
+TEST(Dispatch, RaisesTheAutomationErrorsOfBadCalls)
+{
+    Sample sample;
+    EXPECT_EQ(errorOf([&] { sample.call(QStringLiteral("Missing")); }), 438);
+    EXPECT_EQ(errorOf([&] { sample.put(QStringLiteral("Count"), Variant(qint32(1))); }), 438);
+    EXPECT_EQ(errorOf([&] { sample.call(QStringLiteral("Add"), {Variant(qint32(1))}); }), 450);
+    EXPECT_EQ(errorOf([&] { sample.call(QStringLiteral("Add"), {Variant(1), Variant(2), Variant(3)}); }), 450);
+    EXPECT_EQ(errorOf([&] { sample.call(QStringLiteral("Add"), {Variant("x"), Variant(2)}); }), 13);
+    EXPECT_EQ(errorOf([] { automation::deref(nullptr).call(QStringLiteral("Add")); }), 91);
+}
+
+TEST(Dispatch, ListsMembersInDeclarationOrderWithGetAndPutApart)
+{
+    Sample sample;
+    EXPECT_EQ(sample.memberList(),
+              QStringList({"Add", "Swap", "Describe", "Name [get]", "Name [put]", "Count [get]"}));
+}
+
+TEST(ClassFactory, CreatesRegisteredClassesAndRaises429ForUnknownOnes)
+{
+    automation::registerClass(QStringLiteral("Test.Sample"), [] { return std::make_shared<Sample>(); });
+    const automation::DispatchPtr object = automation::CreateObject(QStringLiteral("test.SAMPLE"));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->call(QStringLiteral("Add"), {Variant(1), Variant(1)}).toLong(), 2);
+
+    try {
+        automation::CreateObject(QStringLiteral("No.Such"));
+        FAIL() << "no error raised";
+    } catch (const AutomationError &e) {
+        EXPECT_EQ(e.number(), 429);
+        EXPECT_EQ(e.source(), QStringLiteral("No.Such"));
+    }
+    automation::unregisterClass(QStringLiteral("Test.Sample"));
+    EXPECT_FALSE(automation::isClassRegistered(QStringLiteral("Test.Sample")));
+}
+
+TEST(KeyedList, KeepsOrderAndFindsByKeyIgnoringCase)
+{
+    automation::KeyedList list;
+    list.add(Variant("one"), QStringLiteral("A"));
+    list.add(Variant("two"));
+    list.add(Variant("three"), QStringLiteral("c"));
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(2).toString(), QStringLiteral("two"));
+    EXPECT_EQ(list.item(QStringLiteral("C")).toString(), QStringLiteral("three"));
+    EXPECT_EQ(errorOf([&] { list.add(Variant("again"), QStringLiteral("a")); }), 457);
+    EXPECT_EQ(errorOf([&] { list.item(4); }), 9);
+    EXPECT_EQ(errorOf([&] { list.item(QStringLiteral("zz")); }), 5);
+    list.remove(QStringLiteral("a"));
+    EXPECT_EQ(list.item(1).toString(), QStringLiteral("two"));
+}
