@@ -45,12 +45,16 @@ void freeResourceLibraries()
 
 QString readCommonValue(const QString &name)
 {
+    // Tested first: the error of a missing key would need a text, and the text lookup is what
+    // is asking here.
+    RegEntry entry;
+    if (!entry.TestKey(QStringLiteral("Common")))
+        return QString();
     try {
-        RegEntry entry;
         entry.OpenKey(QStringLiteral("Common"));
         return entry.GetString(name);
     } catch (const automation::AutomationError &) {
-        return QString(); // no such key: the value is simply not set
+        return QString(); // the key went away in between: the value is simply not set
     }
 }
 
@@ -70,9 +74,8 @@ std::shared_ptr<const strings::StringTable> resourceLibrary(qint32 id)
     State &s = state();
     if (!s.stringsReady)
         return nullptr;
-    const QString fileName = QStringLiteral("/%1%2.str")
-                                 .arg(s.languageFolderCode)
-                                 .arg(StringBlock(id), 5, 10, QLatin1Char('0'));
+    const QString fileName =
+        QStringLiteral("/%1%2.str").arg(s.languageFolderCode).arg(StringBlock(id), 5, 10, QLatin1Char('0'));
     for (const LoadedLibrary &library : std::as_const(s.loadedLibraries)) {
         if (library.fileName == fileName)
             return library.table;

@@ -17,8 +17,7 @@ using FormatArgs = std::array<std::optional<automation::Variant>, 10>;
 
 // Marks an argument position as not given, for FormatText(id, NotGiven{}, value).
 struct NotGiven
-{
-};
+{};
 
 void MarkStringsReady();
 // Chooses the language; languageId receives the id actually used (0 becomes the default).
@@ -41,7 +40,10 @@ std::optional<automation::Variant> argument(const A &value)
 {
     return automation::Variant(value);
 }
-inline std::optional<automation::Variant> argument(NotGiven) { return std::nullopt; }
+inline std::optional<automation::Variant> argument(NotGiven)
+{
+    return std::nullopt;
+}
 } // namespace detail
 
 // FormatText(id, a0, a1, ...): the text of id with "%0%", "%1%", ... replaced by the arguments.

@@ -35,7 +35,10 @@ public:
     // Convenience forms of invoke. callByRef hands back what the callee wrote into by-reference arguments.
     Variant call(const QString &member, Args args = {}) { return invoke(member, CallKind::Method, args); }
     Variant callByRef(const QString &member, Args &args) { return invoke(member, CallKind::Method, args); }
-    Variant get(const QString &member, Args indices = {}) { return invoke(member, CallKind::PropertyGet, indices); }
+    Variant get(const QString &member, Args indices = {})
+    {
+        return invoke(member, CallKind::PropertyGet, indices);
+    }
     void put(const QString &member, const Variant &value, Args indices = {})
     {
         indices.append(value);
@@ -78,11 +81,12 @@ Variant invokeWith(const std::function<R(T &, P...)> &fn, T &self, Args &args, s
     if (std::size_t(args.size()) > sizeof...(P) || std::size_t(args.size()) < required)
         throw AutomationError::standard(ErrWrongArgumentCount);
 
-    std::tuple<std::remove_cvref_t<P>...> values{
-        (qsizetype(I) < args.size() ? args.at(I).template to<std::remove_cvref_t<P>>()
-                                    : std::remove_cvref_t<P>{})...};
+    std::tuple<std::remove_cvref_t<P>...> values{(qsizetype(I) < args.size()
+                                                      ? args.at(I).template to<std::remove_cvref_t<P>>()
+                                                      : std::remove_cvref_t<P>{})...};
     auto writeBack = [&] {
-        ((isByRef<P> && qsizetype(I) < args.size() ? void(args[I] = Variant(std::get<I>(values))) : void()), ...);
+        ((isByRef<P> && qsizetype(I) < args.size() ? void(args[I] = Variant(std::get<I>(values))) : void()),
+         ...);
     };
     if constexpr (std::is_void_v<R>) {
         fn(self, std::get<I>(values)...);
@@ -118,16 +122,30 @@ public:
         Invoker invoke;
     };
 
-    explicit DispatchTable(QString source = QString()) : m_source(std::move(source)) {}
+    explicit DispatchTable(QString source = QString())
+        : m_source(std::move(source))
+    {}
 
     template<class F>
-    DispatchTable &method(const char *name, F fn) { return add(name, CallKind::Method, bind(fn)); }
+    DispatchTable &method(const char *name, F fn)
+    {
+        return add(name, CallKind::Method, bind(fn));
+    }
     template<class F>
-    DispatchTable &get(const char *name, F fn) { return add(name, CallKind::PropertyGet, bind(fn)); }
+    DispatchTable &get(const char *name, F fn)
+    {
+        return add(name, CallKind::PropertyGet, bind(fn));
+    }
     template<class F>
-    DispatchTable &put(const char *name, F fn) { return add(name, CallKind::PropertyPut, bind(fn)); }
+    DispatchTable &put(const char *name, F fn)
+    {
+        return add(name, CallKind::PropertyPut, bind(fn));
+    }
     template<class G, class S>
-    DispatchTable &property(const char *name, G getter, S setter) { return get(name, getter).put(name, setter); }
+    DispatchTable &property(const char *name, G getter, S setter)
+    {
+        return get(name, getter).put(name, setter);
+    }
 
     const QList<Entry> &entries() const { return m_entries; }
 
@@ -136,9 +154,15 @@ public:
         QStringList names;
         for (const Entry &e : m_entries) {
             switch (e.kind) {
-            case CallKind::Method: names << e.name; break;
-            case CallKind::PropertyGet: names << e.name + QStringLiteral(" [get]"); break;
-            case CallKind::PropertyPut: names << e.name + QStringLiteral(" [put]"); break;
+            case CallKind::Method:
+                names << e.name;
+                break;
+            case CallKind::PropertyGet:
+                names << e.name + QStringLiteral(" [get]");
+                break;
+            case CallKind::PropertyPut:
+                names << e.name + QStringLiteral(" [put]");
+                break;
             }
         }
         return names;
@@ -162,12 +186,14 @@ private:
     template<class R, class... P>
     static Invoker bind(R (T::*fn)(P...))
     {
-        return bind(std::function<R(T &, P...)>([fn](T &self, P... a) -> R { return (self.*fn)(std::forward<P>(a)...); }));
+        return bind(std::function<R(T &, P...)>(
+            [fn](T &self, P... a) -> R { return (self.*fn)(std::forward<P>(a)...); }));
     }
     template<class R, class... P>
     static Invoker bind(R (T::*fn)(P...) const)
     {
-        return bind(std::function<R(T &, P...)>([fn](T &self, P... a) -> R { return (self.*fn)(std::forward<P>(a)...); }));
+        return bind(std::function<R(T &, P...)>(
+            [fn](T &self, P... a) -> R { return (self.*fn)(std::forward<P>(a)...); }));
     }
     template<class R, class... P>
     static Invoker bind(std::function<R(T &, P...)> fn)

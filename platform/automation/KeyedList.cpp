@@ -11,7 +11,9 @@ const QString kSource = QStringLiteral("KeyedList");
 void KeyedList::add(const Variant &value, const QString &key)
 {
     if (!key.isEmpty() && indexOf(key))
-        throw AutomationError(457, kSource, QStringLiteral("This key is already associated with an element of this collection"));
+        throw AutomationError(
+            457, kSource,
+            QStringLiteral("This key is already associated with an element of this collection"));
     m_items.append(Entry{value, key});
 }
 

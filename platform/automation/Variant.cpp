@@ -40,7 +40,8 @@ Int toIntegral(double value)
     if (!std::isfinite(value))
         raise(ErrOverflow);
     const double rounded = roundHalfEven(value);
-    if (rounded < double(std::numeric_limits<Int>::min()) || rounded > double(std::numeric_limits<Int>::max()))
+    if (rounded < double(std::numeric_limits<Int>::min()) ||
+        rounded > double(std::numeric_limits<Int>::max()))
         raise(ErrOverflow);
     return static_cast<Int>(rounded);
 }
@@ -50,11 +51,21 @@ QString quoted(const QString &text)
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -90,23 +101,33 @@ bool Variant::isNumeric() const
     case Type::Boolean:
     case Type::Integer:
     case Type::Long:
-    case Type::Double: return true;
-    default: return false;
+    case Type::Double:
+        return true;
+    default:
+        return false;
     }
 }
 
 double Variant::toDouble() const
 {
     switch (type()) {
-    case Type::Empty: return 0.0;
-    case Type::Null: raise(ErrInvalidUseOfNull);
-    case Type::Boolean: return std::get<bool>(m_value) ? -1.0 : 0.0;
-    case Type::Integer: return std::get<qint16>(m_value);
-    case Type::Long: return std::get<qint32>(m_value);
-    case Type::Double: return std::get<double>(m_value);
-    case Type::String: return parseNumber(std::get<QString>(m_value));
+    case Type::Empty:
+        return 0.0;
+    case Type::Null:
+        raise(ErrInvalidUseOfNull);
+    case Type::Boolean:
+        return std::get<bool>(m_value) ? -1.0 : 0.0;
+    case Type::Integer:
+        return std::get<qint16>(m_value);
+    case Type::Long:
+        return std::get<qint32>(m_value);
+    case Type::Double:
+        return std::get<double>(m_value);
+    case Type::String:
+        return parseNumber(std::get<QString>(m_value));
     case Type::Object:
-    case Type::Array: break;
+    case Type::Array:
+        break;
     }
     raise(ErrTypeMismatch);
 }
@@ -138,15 +159,23 @@ bool Variant::toBool() const
 QString Variant::toString() const
 {
     switch (type()) {
-    case Type::Empty: return QString();
-    case Type::Null: raise(ErrInvalidUseOfNull);
-    case Type::Boolean: return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::Integer: return QString::number(std::get<qint16>(m_value));
-    case Type::Long: return QString::number(std::get<qint32>(m_value));
-    case Type::Double: return QString::number(std::get<double>(m_value), 'g', 15);
-    case Type::String: return std::get<QString>(m_value);
+    case Type::Empty:
+        return QString();
+    case Type::Null:
+        raise(ErrInvalidUseOfNull);
+    case Type::Boolean:
+        return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Integer:
+        return QString::number(std::get<qint16>(m_value));
+    case Type::Long:
+        return QString::number(std::get<qint32>(m_value));
+    case Type::Double:
+        return QString::number(std::get<double>(m_value), 'g', 15);
+    case Type::String:
+        return std::get<QString>(m_value);
     case Type::Object:
-    case Type::Array: break;
+    case Type::Array:
+        break;
     }
     raise(ErrTypeMismatch);
 }
@@ -154,19 +183,26 @@ QString Variant::toString() const
 DispatchPtr Variant::toObject() const
 {
     switch (type()) {
-    case Type::Object: return std::get<DispatchPtr>(m_value);
-    case Type::Empty: return nullptr; // an unset object reference reads as Nothing
-    case Type::Null: raise(ErrInvalidUseOfNull);
-    default: raise(ErrTypeMismatch);
+    case Type::Object:
+        return std::get<DispatchPtr>(m_value);
+    case Type::Empty:
+        return nullptr; // an unset object reference reads as Nothing
+    case Type::Null:
+        raise(ErrInvalidUseOfNull);
+    default:
+        raise(ErrTypeMismatch);
     }
 }
 
 VariantArray Variant::toArray() const
 {
     switch (type()) {
-    case Type::Array: return std::get<VariantArray>(m_value);
-    case Type::Null: raise(ErrInvalidUseOfNull);
-    default: raise(ErrTypeMismatch);
+    case Type::Array:
+        return std::get<VariantArray>(m_value);
+    case Type::Null:
+        raise(ErrInvalidUseOfNull);
+    default:
+        raise(ErrTypeMismatch);
     }
 }
 
@@ -180,14 +216,20 @@ bool Variant::operator==(const Variant &other) const
 QString Variant::toDebugText() const
 {
     switch (type()) {
-    case Type::Empty: return QStringLiteral("null");
-    case Type::Null: return QStringLiteral("Null");
-    case Type::Boolean: return std::get<bool>(m_value) ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::Empty:
+        return QStringLiteral("null");
+    case Type::Null:
+        return QStringLiteral("Null");
+    case Type::Boolean:
+        return std::get<bool>(m_value) ? QStringLiteral("true") : QStringLiteral("false");
     case Type::Integer:
     case Type::Long:
-    case Type::Double: return toString();
-    case Type::String: return quoted(std::get<QString>(m_value));
-    case Type::Object: return std::get<DispatchPtr>(m_value) ? QStringLiteral("<object>") : QStringLiteral("Nothing");
+    case Type::Double:
+        return toString();
+    case Type::String:
+        return quoted(std::get<QString>(m_value));
+    case Type::Object:
+        return std::get<DispatchPtr>(m_value) ? QStringLiteral("<object>") : QStringLiteral("Nothing");
     case Type::Array: {
         QStringList items;
         for (const Variant &item : std::get<VariantArray>(m_value))

@@ -24,14 +24,30 @@ public:
     enum class Type { Empty, Null, Boolean, Integer, Long, Double, String, Object, Array };
 
     Variant() = default;
-    Variant(bool value) : m_value(value) {}
-    Variant(qint16 value) : m_value(value) {}
-    Variant(qint32 value) : m_value(value) {}
-    Variant(double value) : m_value(value) {}
-    Variant(const QString &value) : m_value(value) {}
-    Variant(const char *value) : m_value(QString::fromUtf8(value)) {}
-    Variant(DispatchPtr value) : m_value(std::move(value)) {}
-    Variant(const VariantArray &value) : m_value(value) {}
+    Variant(bool value)
+        : m_value(value)
+    {}
+    Variant(qint16 value)
+        : m_value(value)
+    {}
+    Variant(qint32 value)
+        : m_value(value)
+    {}
+    Variant(double value)
+        : m_value(value)
+    {}
+    Variant(const QString &value)
+        : m_value(value)
+    {}
+    Variant(const char *value)
+        : m_value(QString::fromUtf8(value))
+    {}
+    Variant(DispatchPtr value)
+        : m_value(std::move(value))
+    {}
+    Variant(const VariantArray &value)
+        : m_value(value)
+    {}
 
     static Variant null();
 
@@ -71,21 +87,45 @@ private:
 };
 
 template<>
-inline bool Variant::to<bool>() const { return toBool(); }
+inline bool Variant::to<bool>() const
+{
+    return toBool();
+}
 template<>
-inline qint16 Variant::to<qint16>() const { return toInteger(); }
+inline qint16 Variant::to<qint16>() const
+{
+    return toInteger();
+}
 template<>
-inline qint32 Variant::to<qint32>() const { return toLong(); }
+inline qint32 Variant::to<qint32>() const
+{
+    return toLong();
+}
 template<>
-inline double Variant::to<double>() const { return toDouble(); }
+inline double Variant::to<double>() const
+{
+    return toDouble();
+}
 template<>
-inline QString Variant::to<QString>() const { return toString(); }
+inline QString Variant::to<QString>() const
+{
+    return toString();
+}
 template<>
-inline DispatchPtr Variant::to<DispatchPtr>() const { return toObject(); }
+inline DispatchPtr Variant::to<DispatchPtr>() const
+{
+    return toObject();
+}
 template<>
-inline VariantArray Variant::to<VariantArray>() const { return toArray(); }
+inline VariantArray Variant::to<VariantArray>() const
+{
+    return toArray();
+}
 template<>
-inline Variant Variant::to<Variant>() const { return *this; }
+inline Variant Variant::to<Variant>() const
+{
+    return *this;
+}
 
 // Rounds half to even, the rounding of every automation integer conversion.
 double roundHalfEven(double value);

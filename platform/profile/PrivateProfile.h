@@ -9,8 +9,8 @@
 namespace profile {
 
 // At most maxLength characters of the value are returned.
-QString readString(const QString &file, const QString &section, const QString &key, const QString &defaultValue,
-                   int maxLength);
+QString readString(const QString &file, const QString &section, const QString &key,
+                   const QString &defaultValue, int maxLength);
 // Returns false when the file cannot be written; the file on disk is then unchanged.
 bool writeString(const QString &file, const QString &section, const QString &key, const QString &value);
 

@@ -24,6 +24,11 @@ enum Status : qint32 {
     NoMoreItems = 259,
 };
 
+// Every call reports InvalidHandle for a key that was never opened, was closed, or names a key
+// that has been deleted since. A write to a store that could not be read cleanly gives
+// AccessDenied; a write whose save fails gives WriteFault and leaves the store as it was. Names
+// holding control characters cannot be stored in the file and are refused with AccessDenied.
+
 // Opens an existing key below parent (an open key or a hive). An empty subKey opens parent again.
 Status openKey(Key parent, const QString &subKey, Key *result);
 // Opens the key, creating it and every missing key on its path.
@@ -33,12 +38,14 @@ Status closeKey(Key key);
 // Reads the data of a value ("" = the key's default value). MoreData when it does not fit into
 // bufferSize bytes; FileNotFound when the value does not exist.
 Status queryValue(Key key, const QString &name, QByteArray *data, quint32 bufferSize);
-// Reads the default value of subKey below key (key itself for an empty subKey).
+// Reads the default value of subKey below key (key itself for an empty subKey); FileNotFound
+// when the key or its default value does not exist.
 Status queryDefaultValue(Key key, const QString &subKey, QByteArray *data, quint32 bufferSize);
 // Writes a text value (the data bytes as given) and saves the store.
 Status setValue(Key key, const QString &name, const QByteArray &data);
 Status deleteValue(Key key, const QString &name);
-// Deletes a key without subkeys (a key that has subkeys gives AccessDenied).
+// Deletes a key without subkeys (a key that has subkeys gives AccessDenied, and so does an empty
+// subKey: a key is never deleted through its own handle).
 Status deleteKey(Key parent, const QString &subKey);
 
 // Enumeration by index in insertion order; NoMoreItems past the end, MoreData when the name or

@@ -22,10 +22,17 @@ bool unescape(QStringView text, QString *out)
         if (++i >= text.size())
             return false;
         switch (text.at(i).unicode()) {
-        case 'n': *out += QLatin1Char('\n'); break;
-        case 't': *out += QLatin1Char('\t'); break;
-        case '\\': *out += QLatin1Char('\\'); break;
-        default: return false;
+        case 'n':
+            *out += QLatin1Char('\n');
+            break;
+        case 't':
+            *out += QLatin1Char('\t');
+            break;
+        case '\\':
+            *out += QLatin1Char('\\');
+            break;
+        default:
+            return false;
         }
     }
     return true;
@@ -91,10 +98,17 @@ QString StringTable::escape(const QString &text)
     QString out;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        default: out += c;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        default:
+            out += c;
         }
     }
     return out;

@@ -33,12 +33,15 @@ TEST(Variant, IntegerConversionRoundsHalfToEvenAndChecksRange)
         qint32 error;
     };
     const Case cases[] = {
-        {Variant(2.5), 2, 0},       {Variant(3.5), 4, 0},        {Variant(-2.5), -2, 0},
-        {Variant(0.5), 0, 0},       {Variant(1.5), 2, 0},        {Variant(true), -1, 0},
-        {Variant(false), 0, 0},     {Variant(), 0, 0},           {Variant("12"), 12, 0},
-        {Variant(" 7.5 "), 8, 0},   {Variant(32767.4), 32767, 0}, {Variant(32767.5), 0, 6},
-        {Variant(-32768.5), -32768, 0}, {Variant(-32769.0), 0, 6}, {Variant("abc"), 0, 13},
-        {Variant(""), 0, 13},       {Variant::null(), 0, 94},    {Variant(automation::VariantArray{}), 0, 13},
+        {Variant(2.5), 2, 0},           {Variant(3.5), 4, 0},
+        {Variant(-2.5), -2, 0},         {Variant(0.5), 0, 0},
+        {Variant(1.5), 2, 0},           {Variant(true), -1, 0},
+        {Variant(false), 0, 0},         {Variant(), 0, 0},
+        {Variant("12"), 12, 0},         {Variant(" 7.5 "), 8, 0},
+        {Variant(32767.4), 32767, 0},   {Variant(32767.5), 0, 6},
+        {Variant(-32768.5), -32768, 0}, {Variant(-32769.0), 0, 6},
+        {Variant("abc"), 0, 13},        {Variant(""), 0, 13},
+        {Variant::null(), 0, 94},       {Variant(automation::VariantArray{}), 0, 13},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value.toDebugText().toStdString());
@@ -154,7 +157,10 @@ TEST(Dispatch, RaisesTheAutomationErrorsOfBadCalls)
     EXPECT_EQ(errorOf([&] { sample.call(QStringLiteral("Missing")); }), 438);
     EXPECT_EQ(errorOf([&] { sample.put(QStringLiteral("Count"), Variant(qint32(1))); }), 438);
     EXPECT_EQ(errorOf([&] { sample.call(QStringLiteral("Add"), {Variant(qint32(1))}); }), 450);
-    EXPECT_EQ(errorOf([&] { sample.call(QStringLiteral("Add"), {Variant(1), Variant(2), Variant(3)}); }), 450);
+    EXPECT_EQ(errorOf([&] {
+                  sample.call(QStringLiteral("Add"), {Variant(1), Variant(2), Variant(3)});
+              }),
+              450);
     EXPECT_EQ(errorOf([&] { sample.call(QStringLiteral("Add"), {Variant("x"), Variant(2)}); }), 13);
     EXPECT_EQ(errorOf([] { automation::deref(nullptr).call(QStringLiteral("Add")); }), 91);
 }

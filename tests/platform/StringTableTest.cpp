@@ -5,7 +5,8 @@
 TEST(StringTable, ReadsIdsTextsAndEscapes)
 {
     const auto table = strings::StringTable::parse(
-        "# a comment\n\n110000\tMissing %0%\n110004\tOK\r\n110010\tLine one\\nLine\\ttwo \\\\ end\n", "t.str");
+        "# a comment\n\n110000\tMissing %0%\n110004\tOK\r\n110010\tLine one\\nLine\\ttwo \\\\ end\n",
+        "t.str");
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->problems().isEmpty());
     EXPECT_EQ(table->size(), 3);
@@ -16,13 +17,15 @@ TEST(StringTable, ReadsIdsTextsAndEscapes)
 
 TEST(StringTable, ReportsMalformedLinesWithFileAndLineAndKeepsTheRest)
 {
-    const auto table = strings::StringTable::parse("110001\tfine\nno tab here\nabc\ttext\n110002\tbad \\q escape\n"
-                                                   "110003\tstill read\n",
-                                                   "ENU110000.str");
+    const auto table =
+        strings::StringTable::parse("110001\tfine\nno tab here\nabc\ttext\n110002\tbad \\q escape\n"
+                                    "110003\tstill read\n",
+                                    "ENU110000.str");
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->problems(),
-              QStringList({"ENU110000.str:2: expected <id><TAB><text>", "ENU110000.str:3: the id is not a number",
-                           "ENU110000.str:4: unknown escape (only \\n, \\t and \\\\ are allowed)"}));
+    EXPECT_EQ(
+        table->problems(),
+        QStringList({"ENU110000.str:2: expected <id><TAB><text>", "ENU110000.str:3: the id is not a number",
+                     "ENU110000.str:4: unknown escape (only \\n, \\t and \\\\ are allowed)"}));
     EXPECT_EQ(table->text(110001), QStringLiteral("fine"));
     EXPECT_EQ(table->text(110003), QStringLiteral("still read"));
     EXPECT_FALSE(table->contains(110002));
@@ -31,7 +34,8 @@ TEST(StringTable, ReportsMalformedLinesWithFileAndLineAndKeepsTheRest)
 TEST(StringTable, EscapeIsTheInverseOfReading)
 {
     const QString text = QStringLiteral("a\\b\nc\td");
-    const auto table = strings::StringTable::parse(("5\t" + strings::StringTable::escape(text)).toUtf8(), "x");
+    const auto table =
+        strings::StringTable::parse(("5\t" + strings::StringTable::escape(text)).toUtf8(), "x");
     EXPECT_EQ(table->text(5), text);
 }
 

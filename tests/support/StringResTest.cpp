@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/strings/StringTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -41,8 +42,9 @@ protected:
     void setCommonValue(const QString &name, const QString &value)
     {
         registry::Key key = 0;
-        ASSERT_EQ(registry::createKey(registry::LocalMachine, QStringLiteral("SOFTWARE\\Orbanite\\Common"), &key),
-                  registry::Success);
+        ASSERT_EQ(
+            registry::createKey(registry::LocalMachine, QStringLiteral("SOFTWARE\\Orbanite\\Common"), &key),
+            registry::Success);
         ASSERT_EQ(registry::setValue(key, name, value.toUtf8()), registry::Success);
         registry::closeKey(key);
     }
@@ -108,8 +110,8 @@ TEST_F(StringResTest, LanguageZeroTakesTheRegistryDefaultOrEnglish)
         qint32 expected;
         QString code;
     };
-    const Case cases[] = {{QString(), 1033, "ENU"}, {"1031", 1031, "DEU"}, {"not a number", 1033, "ENU"},
-                          {"-1", -1, "PIG"}};
+    const Case cases[] = {
+        {QString(), 1033, "ENU"}, {"1031", 1031, "DEU"}, {"not a number", 1033, "ENU"}, {"-1", -1, "PIG"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         setCommonValue(QStringLiteral("DefaultLanguage"), c.stored);
@@ -150,7 +152,8 @@ TEST_F(StringResTest, FormatTextReplacesEachGivenArgumentInOrder)
     // A pass works on the result of the one before, so an argument may fill a later placeholder.
     EXPECT_EQ(FormatText(113093, QStringLiteral("<%1%>"), QStringLiteral("x")), QStringLiteral("<x> then x"));
     // An argument without a text form leaves its placeholder.
-    EXPECT_EQ(FormatText(113093, automation::Variant::null(), QStringLiteral("y")), QStringLiteral("%0% then y"));
+    EXPECT_EQ(FormatText(113093, automation::Variant::null(), QStringLiteral("y")),
+              QStringLiteral("%0% then y"));
 }
 
 TEST_F(StringResTest, NothingIsLookedUpBeforeTheStringsAreReady)
@@ -174,8 +177,9 @@ TEST(StringRes, ReplaceAllNeverRescansReplacementsAndNeverOverlaps)
 {
     EXPECT_EQ(modStringRes::ReplaceAll(QStringLiteral("aaa"), QStringLiteral("aa"), QStringLiteral("b")),
               QStringLiteral("ba"));
-    EXPECT_EQ(modStringRes::ReplaceAll(QStringLiteral("%0%"), QStringLiteral("%0%"), QStringLiteral("%0%%0%")),
-              QStringLiteral("%0%%0%"));
+    EXPECT_EQ(
+        modStringRes::ReplaceAll(QStringLiteral("%0%"), QStringLiteral("%0%"), QStringLiteral("%0%%0%")),
+        QStringLiteral("%0%%0%"));
     EXPECT_EQ(modStringRes::ReplaceAll(QStringLiteral("abc"), QString(), QStringLiteral("x")),
               QStringLiteral("abc"));
     EXPECT_EQ(modStringRes::StringBlock(124075), 124000);
@@ -235,7 +239,8 @@ TEST(ShippedStrings, EveryPseudoLanguageTextWithAWordIsTransformed)
     EXPECT_EQ(pig.keys(), english.keys());
     const QRegularExpression word(QStringLiteral("[A-Za-z]"));
     for (auto it = english.cbegin(); it != english.cend(); ++it) {
-        if (it.value().contains(word))
+        if (it.value().contains(word)) {
             EXPECT_NE(pig.value(it.key()), it.value()) << it.key();
+        }
     }
 }

@@ -21,8 +21,9 @@ QString pigWord(const QString &word)
     qsizetype split = 0;
     while (split < word.size() && !isVowel(word.at(split)))
         ++split;
-    QString result = split == 0 || split == word.size() ? word + QStringLiteral("way")
-                                                        : word.mid(split) + word.left(split) + QStringLiteral("ay");
+    QString result = split == 0 || split == word.size()
+                         ? word + QStringLiteral("way")
+                         : word.mid(split) + word.left(split) + QStringLiteral("ay");
     if (word.size() > 1 && word == word.toUpper())
         return result.toUpper();
     if (word.at(0).isUpper())
@@ -80,7 +81,8 @@ int main(int argc, char **argv)
             outLines << line.left(tab + 1) + pigText(line.mid(tab + 1));
     }
     QSaveFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(outLines.join(QLatin1Char('\n')).toUtf8()) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(outLines.join(QLatin1Char('\n')).toUtf8()) < 0 ||
+        !out.commit()) {
         std::fprintf(stderr, "tramiq-piggen: cannot write %s\n", argv[2]);
         return 1;
     }

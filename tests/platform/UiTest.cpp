@@ -1,0 +1,167 @@
+#include "platform/ui/IdleWait.h"
+#include "platform/ui/ScreenPointer.h"
+#include "platform/ui/Twips.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// ---- Twips ----------------------------------------------------------------------------------
+
+TEST(Twips, InchIsLogicalDpiInPixels)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_DOUBLE_EQ(ui::twipsPerPixelX(), 1440.0 / screen->logicalDotsPerInchX());
+    EXPECT_DOUBLE_EQ(ui::twipsPerPixelY(), 1440.0 / screen->logicalDotsPerInchY());
+    EXPECT_EQ(ui::toPixelsX(1440), qRound(screen->logicalDotsPerInchX()));
+    EXPECT_EQ(ui::toPixelsY(1440), qRound(screen->logicalDotsPerInchY()));
+}
+
+TEST(Twips, ConversionsRoundTripAndRound)
+{
+    for (int pixels : {0, 1, 7, 85, 800, 1920}) {
+        EXPECT_EQ(ui::toPixelsX(ui::toTwipsX(pixels)), pixels);
+        EXPECT_EQ(ui::toPixelsY(ui::toTwipsY(pixels)), pixels);
+        EXPECT_EQ(ui::toPixelsX(-ui::toTwipsX(pixels)), -pixels);
+    }
+    // Half a pixel or more rounds up, less rounds down.
+    const double tpp = ui::twipsPerPixelX();
+    EXPECT_EQ(ui::toPixelsX(int(tpp * 10 + tpp * 0.6)), 11);
+    EXPECT_EQ(ui::toPixelsX(int(tpp * 10 + tpp * 0.4)), 10);
+}
+
+TEST(Twips, ScreenSizeInTwips)
+{
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(ui::screenWidthTwips(), ui::toTwipsX(geometry.width()));
+    EXPECT_EQ(ui::screenHeightTwips(), ui::toTwipsY(geometry.height()));
+    EXPECT_GT(ui::screenWidthTwips(), 0);
+}
+
+// ---- Screen pointer -------------------------------------------------------------------------
+
+Qt::CursorShape overrideShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::LastCursor;
+}
+
+TEST(ScreenPointer, ChoosingReplacesAndDefaultRestores)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ui::setScreenPointer(ui::ScreenPointer::Hourglass);
+    EXPECT_EQ(overrideShape(), Qt::WaitCursor);
+    ui::setScreenPointer(ui::ScreenPointer::ArrowHourglass);
+    EXPECT_EQ(overrideShape(), Qt::BusyCursor);
+    ui::setScreenPointer(ui::ScreenPointer::ArrowHourglass);
+    ui::setScreenPointer(ui::ScreenPointer::Default);
+    // One busy pointer at a time: a single Default takes it away, however often it was set.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ui::screenPointer(), ui::ScreenPointer::Default);
+    ui::setScreenPointer(ui::ScreenPointer::Default);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ScreenPointer, GuardPutsBackThePreviousPointer)
+{
+    {
+        ui::ScreenPointerGuard busy(ui::ScreenPointer::ArrowHourglass);
+        EXPECT_EQ(overrideShape(), Qt::BusyCursor);
+        {
+            ui::ScreenPointerGuard wait(ui::ScreenPointer::Hourglass);
+            EXPECT_EQ(overrideShape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(overrideShape(), Qt::BusyCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// ---- Idle waits -----------------------------------------------------------------------------
+
+TEST(IdleWait, QueuedCallEndsTheWait)
+{
+    bool done = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&done] { done = true; }, Qt::QueuedConnection);
+    ui::waitUntil([&done] { return done; });
+    EXPECT_TRUE(done);
+}
+
+TEST(IdleWait, ConditionAlreadyMetReturnsWithoutAnEvent)
+{
+    int tests = 0;
+    ui::waitUntil([&tests] {
+        ++tests;
+        return true;
+    });
+    EXPECT_EQ(tests, 1);
+}
+
+TEST(IdleWait, NestedWaitsReturnLastInFirstOut)
+{
+    std::vector<QString> order;
+    bool outerDone = false;
+    bool innerDone = false;
+    QObject context;
+    // The outer wait's flag is set first, while the inner wait still runs: the outer wait can only
+    // notice it after the inner one has returned.
+    QTimer::singleShot(0, &context, [&] {
+        QTimer::singleShot(0, &context, [&] { outerDone = true; });
+        QTimer::singleShot(30, &context, [&] { innerDone = true; });
+        ui::waitUntil([&] { return innerDone; });
+        order.push_back(QStringLiteral("inner"));
+        EXPECT_TRUE(outerDone);
+    });
+    ui::waitUntil([&] { return outerDone; });
+    order.push_back(QStringLiteral("outer"));
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("inner"), QStringLiteral("outer")}));
+}
+
+TEST(IdleWait, WaitSleepsUntilTheTimerFires)
+{
+    bool done = false;
+    QObject context;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &context, [&done] { done = true; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const std::clock_t cpuStart = std::clock();
+    timer.start(300);
+    ui::waitUntil([&done] { return done; });
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    EXPECT_TRUE(done);
+    EXPECT_GE(elapsed.elapsed(), 290);
+    std::printf("[ info     ] 300 ms idle wait took %.3f s of processor time\n", cpuSeconds);
+}
+
+TEST(IdleWait, ProcessPendingEventsHandlesQueuedCallsWithoutWaiting)
+{
+    int calls = 0;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&calls] { ++calls; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&calls] { ++calls; }, Qt::QueuedConnection);
+    ui::processPendingEvents();
+    EXPECT_EQ(calls, 2);
+    // Nothing pending: it returns at once instead of waiting for an event.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ui::processPendingEvents();
+    EXPECT_LT(elapsed.elapsed(), 1000);
+}
+
+} // namespace
