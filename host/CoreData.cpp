@@ -1,0 +1,58 @@
+#include "CoreData.h"
+
+#include "HostFaults.h"
+
+namespace host {
+
+using automation::Variant;
+
+CoreData::CoreData(std::shared_ptr<const HostFaults> faults)
+    : m_faults(std::move(faults))
+{}
+
+const automation::DispatchTable<CoreData> &CoreData::dispatchTable()
+{
+    static const automation::DispatchTable<CoreData> table = [] {
+        automation::DispatchTable<CoreData> t(QStringLiteral("Stenrow.Stenrow"));
+        t.method("Initialize", &CoreData::Initialize)
+            .property("MpOnLine", &CoreData::mpOnLine, &CoreData::setMpOnLine)
+            .property("Inches", &CoreData::inches, &CoreData::setInches)
+            .property("Altitude", &CoreData::altitude, &CoreData::setAltitude)
+            .property("Clearance", &CoreData::clearance, &CoreData::setClearance)
+            .property("s1", &CoreData::s1, &CoreData::setS1)
+            .property("s2", &CoreData::s2, &CoreData::setS2)
+            .property("s3", &CoreData::s3, &CoreData::setS3)
+            .property("s7", &CoreData::s7, &CoreData::setS7)
+            .property("s8", &CoreData::s8, &CoreData::setS8)
+            .property("s10", &CoreData::s10, &CoreData::setS10)
+            .property("s11", &CoreData::s11, &CoreData::setS11)
+            .property("S0", &CoreData::S0, &CoreData::setS0)
+            .property("S0D", &CoreData::S0D, &CoreData::setS0D)
+            .property("S6A", &CoreData::S6A, &CoreData::setS6A)
+            .property("s", &CoreData::s, &CoreData::setS)
+            .property("s30", &CoreData::s30, &CoreData::setS30)
+            .property("S1D", &CoreData::S1D, &CoreData::setS1D)
+            .property("S4", &CoreData::S4, &CoreData::setS4)
+            .property("DataAddress", &CoreData::dataAddress, &CoreData::setDataAddress)
+            .property("LimitTolerancing", &CoreData::limitTolerancing, &CoreData::setLimitTolerancing)
+            .property("MMCTolerancing", &CoreData::mmcTolerancing, &CoreData::setMmcTolerancing);
+        return t;
+    }();
+    return table;
+}
+
+Variant CoreData::invoke(const QString &member, automation::CallKind kind, automation::Args &args)
+{
+    if (m_faults)
+        m_faults->check(QStringLiteral("MLB"), member);
+    return DispatchObject::invoke(member, kind, args);
+}
+
+bool CoreData::Initialize(const Variant &process, const Variant &handle)
+{
+    ++m_initializeCount;
+    m_initializeArguments = {process, handle};
+    return m_initializeResult;
+}
+
+} // namespace host

@@ -1,0 +1,586 @@
+#include "HostSession.h"
+
+#include "Context.h"
+#include "CoreData.h"
+#include "FeatureObject.h"
+#include "HostFaults.h"
+#include "Machine.h"
+#include "Transcript.h"
+
+#include "platform/automation/ClassFactory.h"
+#include "platform/io/ApplicationDirectory.h"
+#include "platform/registry/Registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace host {
+
+using automation::Args;
+using automation::AutomationError;
+using automation::CallKind;
+using automation::Variant;
+
+namespace {
+
+const QString kSource = QStringLiteral("Host");
+const QString kCoreDataProgId = QStringLiteral("Stenrow.Stenrow");
+const QString kFeatureProgId = QStringLiteral("Harnix.Harnix");
+const QString kRoot = QStringLiteral("SOFTWARE\\Orbanite\\");
+const QString kUserKey = QStringLiteral("Users\\Operator");
+const QString kMachineKey = QStringLiteral("Machines\\CMM1");
+constexpr char kRegistryVariable[] = "TRAMIQ_REGISTRY";
+constexpr int kLongestDelay = 600000;
+
+// The session that serves the host's ProgIDs: the latest one created.
+QPointer<HostSession> activeSession;
+
+bool is(const QString &name, const char *expected)
+{
+    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
+
+[[noreturn]] void notFound(const QString &object, const QString &member)
+{
+    throw AutomationError(
+        automation::ErrMemberNotFound, kSource,
+        QStringLiteral("Object doesn't support this property or method: %1.%2").arg(object, member));
+}
+
+[[noreturn]] void invalidValue(const QString &what, const QString &why)
+{
+    throw AutomationError(380, kSource, QStringLiteral("Invalid value for %1: %2").arg(what, why));
+}
+
+// A command is one text or a unit of texts; anything else is refused when it is posted, so the
+// machine never meets it.
+void checkCommand(const Variant &command, const char *member)
+{
+    bool valid = command.isString();
+    if (command.isArray()) {
+        const automation::VariantArray elements = command.toArray();
+        valid = !elements.isEmpty() && std::all_of(elements.cbegin(), elements.cend(),
+                                                   [](const Variant &v) { return v.isString(); });
+    }
+    if (!valid)
+        throw AutomationError(automation::ErrTypeMismatch,
+                              QStringLiteral("Context.%1").arg(QLatin1String(member)),
+                              QStringLiteral("A command is a text or an array of texts, not %1")
+                                  .arg(Transcript::format(command)));
+}
+
+} // namespace
+
+HostSession::HostSession(QObject *parent)
+    : HostSession(Options(), parent)
+{}
+
+HostSession::HostSession(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_transcript(new Transcript(this))
+    , m_faults(std::make_shared<HostFaults>())
+    , m_coreData(std::make_shared<CoreData>(m_faults))
+    , m_machine(std::make_unique<Machine>(m_coreData))
+    , m_context(std::make_shared<Context>(this, m_faults))
+    , m_feature(std::make_shared<FeatureObject>(m_faults))
+{
+    prepareWorkspace(options);
+    m_context->setLanguage(1033);
+    m_context->setCommonDataProcess(qint32(QCoreApplication::applicationPid()));
+    m_context->setCommonDataHandle(1);
+    m_context->setProgramInformationFile(programInformationFile());
+    m_context->setUserKey(kUserKey);
+    m_context->setMachineKey(kMachineKey);
+    registerClasses();
+}
+
+HostSession::~HostSession()
+{
+    // A host ends the agent it still runs; nothing the agent raises at this point can be reported.
+    if (m_agent) {
+        try {
+            terminateAgent();
+        } catch (...) {
+        }
+    }
+    if (activeSession == this || activeSession.isNull()) {
+        automation::unregisterClass(kCoreDataProgId);
+        automation::unregisterClass(kFeatureProgId);
+    }
+    if (m_ownsRegistry) {
+        if (m_hadRegistryVariable)
+            qputenv(kRegistryVariable, m_previousRegistryVariable);
+        else
+            qunsetenv(kRegistryVariable);
+        registry::reload();
+    }
+}
+
+// ---- Workspace ---------------------------------------------------------------------------------
+
+QString HostSession::programInformationFile() const
+{
+    return QDir(m_workspace).filePath(QStringLiteral("program.ini"));
+}
+
+QString HostSession::tempDirectory() const
+{
+    return QDir(m_workspace).filePath(QStringLiteral("tmp"));
+}
+
+QString HostSession::registryFile() const
+{
+    return m_ownsRegistry ? QDir(m_workspace).filePath(QStringLiteral("registry.reg"))
+                          : registry::storePath();
+}
+
+void HostSession::prepareWorkspace(const Options &options)
+{
+    if (options.workspace.isEmpty()) {
+        m_temporaryWorkspace =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tramiq-host-XXXXXX"));
+        if (!m_temporaryWorkspace->isValid()) {
+            m_errorString = QStringLiteral("Cannot create a temporary workspace: %1")
+                                .arg(m_temporaryWorkspace->errorString());
+            return;
+        }
+        m_workspace = m_temporaryWorkspace->path();
+    } else {
+        m_workspace = QDir(options.workspace).absolutePath();
+        if (!QDir().mkpath(m_workspace)) {
+            m_errorString = QStringLiteral("Cannot create the workspace %1").arg(m_workspace);
+            return;
+        }
+    }
+    if (!QDir().mkpath(tempDirectory())) {
+        m_errorString = QStringLiteral("Cannot create the temporary directory %1").arg(tempDirectory());
+        return;
+    }
+    QFile ini(programInformationFile());
+    if (!ini.exists() && !ini.open(QIODevice::WriteOnly)) {
+        m_errorString = QStringLiteral("Cannot create %1: %2").arg(ini.fileName(), ini.errorString());
+        return;
+    }
+    ini.close();
+
+    if (options.keepRegistry)
+        return;
+    m_ownsRegistry = true;
+    m_hadRegistryVariable = qEnvironmentVariableIsSet(kRegistryVariable);
+    m_previousRegistryVariable = qgetenv(kRegistryVariable);
+    qputenv(kRegistryVariable, QFile::encodeName(QDir(m_workspace).filePath(QStringLiteral("registry.reg"))));
+    registry::reload();
+    seedRegistry();
+}
+
+void HostSession::seedRegistry()
+{
+    QDir programDirectory(io::applicationDirectory());
+    programDirectory.cdUp();
+    const QString installDirectory = programDirectory.absolutePath();
+    struct Seed
+    {
+        QString key;
+        const char *name;
+        QString data;
+    };
+    const Seed seeds[] = {
+        {QStringLiteral("Common"), "DefaultLanguage", QStringLiteral("1033")},
+        {QStringLiteral("Common"), "InstallDirectory", installDirectory},
+        {QStringLiteral("Quelmet\\Settings"), "TempDirectory", tempDirectory()},
+        {QStringLiteral("Quelmet\\Settings"), "InstallDirectory", installDirectory},
+        {kMachineKey, "Name", QStringLiteral("CMM1")},
+        {kUserKey, "Name", QStringLiteral("Operator")},
+    };
+    for (const Seed &seed : seeds) {
+        registry::Key key = 0;
+        registry::Status status = registry::createKey(registry::LocalMachine, kRoot + seed.key, &key);
+        if (status == registry::Success) {
+            QByteArray existing;
+            const QString name = QString::fromLatin1(seed.name);
+            status = registry::queryValue(key, name, &existing, 4096);
+            if (status == registry::FileNotFound)
+                status = registry::setValue(key, name, seed.data.toUtf8());
+            else if (status == registry::MoreData)
+                status = registry::Success; // a value is there: it is kept
+            registry::closeKey(key);
+        }
+        if (status != registry::Success) {
+            m_errorString = QStringLiteral("Cannot write the registry store %1 (status %2)")
+                                .arg(registry::storePath())
+                                .arg(status);
+            return;
+        }
+    }
+}
+
+void HostSession::registerClasses()
+{
+    activeSession = this;
+    automation::registerClass(kCoreDataProgId, [] {
+        return activeSession ? automation::DispatchPtr(activeSession->m_coreData) : automation::DispatchPtr();
+    });
+    automation::registerClass(kFeatureProgId, [] {
+        return activeSession ? activeSession->handOutFeatureObject() : automation::DispatchPtr();
+    });
+}
+
+automation::DispatchPtr HostSession::handOutFeatureObject()
+{
+    // The object prepared for the next agent goes out first, so that what a script put into it
+    // before the agent started reaches the agent; every further creation is a feature of its own.
+    if (m_featureHandedOut) {
+        m_feature = std::make_shared<FeatureObject>(m_faults);
+        m_feature->setInitializeResult(!m_featureInitFails);
+    }
+    m_featureHandedOut = true;
+    return m_feature;
+}
+
+// ---- Agent -------------------------------------------------------------------------------------
+
+bool HostSession::startAgent(const QString &progId, const QString &commandLine)
+{
+    if (m_agent)
+        terminateAgent();
+    m_agentCompleted = false;
+    m_cancelled = false;
+    m_agent = automation::CreateObject(progId);
+    m_agentProgId = progId;
+    Args args{Variant(automation::DispatchPtr(m_context)), Variant(commandLine)};
+    const bool initialized = m_agent->invoke(QStringLiteral("Initialize"), CallKind::Method, args).toBool();
+    m_transcript->add(QStringLiteral("initialize ") + Transcript::format(Variant(initialized)));
+    Q_EMIT agentStarted(progId, initialized);
+    return initialized;
+}
+
+void HostSession::terminateAgent()
+{
+    if (!m_agent)
+        return;
+    const automation::DispatchPtr agent = m_agent;
+    m_agent.reset();
+    m_retiredAgents.append(agent);
+    dropPending();
+    Args none;
+    try {
+        agent->invoke(QStringLiteral("Terminate"), CallKind::Method, none);
+    } catch (...) {
+        Q_EMIT agentTerminated();
+        throw;
+    }
+    Q_EMIT agentTerminated();
+}
+
+void HostSession::agentComplete(bool cancelled)
+{
+    m_agentCompleted = true;
+    m_cancelled = cancelled;
+    m_transcript->add(QStringLiteral("agent-complete ") + Transcript::format(Variant(cancelled)));
+    Q_EMIT agentCompleted(cancelled);
+}
+
+void HostSession::receiveInstructions(const Variant &lines)
+{
+    automation::VariantArray received;
+    if (lines.isArray())
+        received = lines.toArray();
+    else if (lines.isString())
+        received = {lines};
+    else
+        throw AutomationError(automation::ErrTypeMismatch, QStringLiteral("Context.InstructionAccumulator"),
+                              QStringLiteral("Part-program lines are an array of texts, not %1")
+                                  .arg(Transcript::format(lines)));
+    m_instructions.append(received);
+    m_transcript->add(QStringLiteral("instructions ") + Transcript::format(Variant(received)));
+    Q_EMIT instructionsReceived(received);
+}
+
+void HostSession::monitorEvent(const Variant &kind, const Variant &event)
+{
+    Q_UNUSED(kind) // the agents report errors only
+    automation::VariantArray parts;
+    if (event.isArray())
+        parts = event.toArray();
+    else
+        parts = {event};
+    m_transcript->add(QStringLiteral("monitor %1 %2 %3")
+                          .arg(Transcript::format(parts.value(0)), Transcript::format(parts.value(1)),
+                               Transcript::format(parts.value(2))));
+}
+
+// ---- Commands ----------------------------------------------------------------------------------
+
+qint32 HostSession::postCommand(const Variant &command, bool reportError)
+{
+    checkCommand(command, "CommandPost");
+    const qint32 id = ++m_lastCommandId;
+    m_lastReportError = reportError;
+    m_pending.append(Pending{id, command});
+    m_transcript->add(QStringLiteral("post %1 %2").arg(id).arg(Transcript::format(command)));
+    Q_EMIT commandPosted(id);
+    Q_EMIT pendingCommandsChanged(pendingCommands());
+    if (!m_holding)
+        schedule(id);
+    return id;
+}
+
+void HostSession::postPriority(const Variant &command)
+{
+    checkCommand(command, "CommandPostPriority");
+    m_transcript->add(QStringLiteral("priority ") + Transcript::format(command));
+    m_machine->execute(command);
+}
+
+void HostSession::abortCommand(qint32 id)
+{
+    m_transcript->add(QStringLiteral("abort %1").arg(id));
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (m_pending.at(i).id == id) {
+            m_pending.removeAt(i);
+            Q_EMIT commandAborted(id);
+            Q_EMIT pendingCommandsChanged(pendingCommands());
+            return;
+        }
+    }
+}
+
+void HostSession::hold()
+{
+    m_holding = true;
+}
+
+void HostSession::release()
+{
+    m_holding = false;
+    // A completion may let the agent post again or hold again; take one command at a time.
+    while (!m_pending.isEmpty() && !m_holding)
+        complete(m_pending.takeFirst());
+}
+
+QList<qint32> HostSession::pendingIds() const
+{
+    QList<qint32> ids;
+    for (const Pending &p : m_pending)
+        ids << p.id;
+    return ids;
+}
+
+void HostSession::setDelay(int milliseconds)
+{
+    if (milliseconds < 0 || milliseconds > kLongestDelay)
+        invalidValue(QStringLiteral("Host.Delay"),
+                     QStringLiteral("%1 ms is not between 0 and %2").arg(milliseconds).arg(kLongestDelay));
+    m_delay = milliseconds;
+}
+
+void HostSession::schedule(qint32 id)
+{
+    if (m_delay == 0)
+        QMetaObject::invokeMethod(
+            this, [this, id] { completeById(id); }, Qt::QueuedConnection);
+    else
+        QTimer::singleShot(m_delay, Qt::PreciseTimer, this, [this, id] { completeById(id); });
+}
+
+void HostSession::completeById(qint32 id)
+{
+    // A command held meanwhile waits for release(); an aborted or dropped one is gone.
+    if (m_holding)
+        return;
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (m_pending.at(i).id == id) {
+            complete(m_pending.takeAt(i));
+            return;
+        }
+    }
+}
+
+void HostSession::complete(const Pending &command)
+{
+    m_machine->execute(command.command);
+    m_transcript->add(QStringLiteral("complete %1").arg(command.id));
+    Q_EMIT commandCompleted(command.id);
+    Q_EMIT pendingCommandsChanged(pendingCommands());
+    if (!m_agent)
+        return;
+    Args args{Variant(command.id)};
+    try {
+        m_agent->invoke(QStringLiteral("CommandComplete"), CallKind::Method, args);
+    } catch (const AutomationError &error) {
+        // The completion came from the event loop: nobody above could handle the error.
+        m_transcript->add(Transcript::errorLine(error));
+    }
+}
+
+void HostSession::dropPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    m_pending.clear();
+    Q_EMIT pendingCommandsChanged(0);
+}
+
+// ---- Access by name ----------------------------------------------------------------------------
+
+QStringList HostSession::objectNames()
+{
+    return {QStringLiteral("Context"), QStringLiteral("MLB"), QStringLiteral("FMC"),
+            QStringLiteral("Machine"), QStringLiteral("Host")};
+}
+
+QStringList HostSession::hostSettingNames()
+{
+    return {QStringLiteral("Delay"),
+            QStringLiteral("Hold"),
+            QStringLiteral("CoreDataInitFails"),
+            QStringLiteral("FeatureInitFails"),
+            QStringLiteral("LastAbortStatus"),
+            QStringLiteral("FailMember"),
+            QStringLiteral("FailNumber"),
+            QStringLiteral("PendingCommands"),
+            QStringLiteral("LastCommandId"),
+            QStringLiteral("LastReportError"),
+            QStringLiteral("AgentCompleted"),
+            QStringLiteral("AgentCancelled"),
+            QStringLiteral("Instructions"),
+            QStringLiteral("Workspace")};
+}
+
+Variant HostSession::invokeObject(const QString &object, const QString &member, CallKind kind, Args &args)
+{
+    // Straight to the member tables: a script reads and writes what the objects hold even while
+    // a fault is simulated for the agents.
+    try {
+        if (is(object, "Context"))
+            return Context::dispatchTable().invoke(*m_context, member, kind, args);
+        if (is(object, "MLB"))
+            return CoreData::dispatchTable().invoke(*m_coreData, member, kind, args);
+        if (is(object, "FMC"))
+            return FeatureObject::dispatchTable().invoke(*m_feature, member, kind, args);
+    } catch (const AutomationError &error) {
+        if (error.number() == automation::ErrMemberNotFound)
+            notFound(object, member);
+        throw;
+    }
+    throw AutomationError(automation::ErrMemberNotFound, kSource,
+                          QStringLiteral("No host object named \"%1\" (the objects are %2)")
+                              .arg(object, objectNames().join(QLatin1String(", "))));
+}
+
+void HostSession::setValue(const QString &object, const QString &member, const Args &indices,
+                           const Variant &value)
+{
+    const bool plain = is(object, "Context") || is(object, "Machine") || is(object, "Host");
+    if (plain && !indices.isEmpty())
+        throw AutomationError(automation::ErrWrongArgumentCount, kSource,
+                              QStringLiteral("%1.%2 takes no index").arg(object, member));
+    if (is(object, "Context")) {
+        m_context->setSetting(member, value);
+    } else if (is(object, "Machine")) {
+        m_machine->setValue(member, value);
+    } else if (is(object, "Host")) {
+        setHostValue(member, value);
+    } else {
+        Args args = indices;
+        args.append(value);
+        invokeObject(object, member, CallKind::PropertyPut, args);
+    }
+}
+
+Variant HostSession::value(const QString &object, const QString &member, const Args &indices)
+{
+    if (is(object, "Machine") || is(object, "Host")) {
+        if (!indices.isEmpty())
+            throw AutomationError(automation::ErrWrongArgumentCount, kSource,
+                                  QStringLiteral("%1.%2 takes no index").arg(object, member));
+        return is(object, "Machine") ? m_machine->value(member) : hostValue(member);
+    }
+    Args args = indices;
+    return invokeObject(object, member, CallKind::PropertyGet, args);
+}
+
+Variant HostSession::call(const QString &object, const QString &member, Args &args)
+{
+    if (is(object, "Machine") && is(member, "Execute")) {
+        if (args.size() != 1)
+            throw AutomationError::standard(automation::ErrWrongArgumentCount, kSource);
+        checkCommand(args.at(0), "Execute");
+        m_machine->execute(args.at(0));
+        return Variant();
+    }
+    if (is(object, "Machine") || is(object, "Host")) {
+        if (!args.isEmpty())
+            notFound(object, member);
+        return value(object, member);
+    }
+    return invokeObject(object, member, CallKind::Method, args);
+}
+
+Variant HostSession::hostValue(const QString &member) const
+{
+    if (is(member, "Delay"))
+        return qint32(m_delay);
+    if (is(member, "Hold"))
+        return m_holding;
+    if (is(member, "CoreDataInitFails"))
+        return !m_coreData->initializeResult();
+    if (is(member, "FeatureInitFails"))
+        return m_featureInitFails;
+    if (is(member, "LastAbortStatus"))
+        return m_context->lastAbortStatus();
+    if (is(member, "FailMember"))
+        return m_faults->failingMember();
+    if (is(member, "FailNumber"))
+        return m_faults->errorNumber();
+    if (is(member, "PendingCommands"))
+        return qint32(m_pending.size());
+    if (is(member, "LastCommandId"))
+        return m_lastCommandId;
+    if (is(member, "LastReportError"))
+        return m_lastReportError;
+    if (is(member, "AgentCompleted"))
+        return m_agentCompleted;
+    if (is(member, "AgentCancelled"))
+        return m_agentCompleted ? Variant(m_cancelled) : Variant::null();
+    if (is(member, "Instructions"))
+        return Variant(m_instructions);
+    if (is(member, "Workspace"))
+        return m_workspace;
+    notFound(QStringLiteral("Host"), member);
+}
+
+void HostSession::setHostValue(const QString &member, const Variant &value)
+{
+    if (is(member, "Delay")) {
+        setDelay(value.toLong());
+    } else if (is(member, "Hold")) {
+        if (value.toBool())
+            hold();
+        else
+            release();
+    } else if (is(member, "CoreDataInitFails")) {
+        m_coreData->setInitializeResult(!value.toBool());
+    } else if (is(member, "FeatureInitFails")) {
+        m_featureInitFails = value.toBool();
+        m_feature->setInitializeResult(!m_featureInitFails);
+    } else if (is(member, "LastAbortStatus")) {
+        m_context->setLastAbortStatus(value.toBool());
+    } else if (is(member, "FailMember")) {
+        m_faults->setFailingMember(value.isNull() || value.isEmpty() ? QString() : value.toString());
+    } else if (is(member, "FailNumber")) {
+        m_faults->setErrorNumber(value.toLong());
+    } else if (hostSettingNames().contains(member, Qt::CaseInsensitive)) {
+        invalidValue(QStringLiteral("Host.") + member, QStringLiteral("it is read only"));
+    } else {
+        notFound(QStringLiteral("Host"), member);
+    }
+}
+
+} // namespace host

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "platform/automation/Dispatch.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace host {
+
+class Context;
+class CoreData;
+class FeatureObject;
+class HostFaults;
+class Machine;
+class Transcript;
+
+// The substitute CMM host for one run: its workspace, its host objects (context, core-data
+// object "Stenrow.Stenrow", feature object "Harnix.Harnix"), the simulated machine, the agent it
+// drives and the transcript of every host call.
+//
+// Workspace. A given directory, or a fresh temporary one removed with the session. It holds the
+// registry store (registry.reg; the session points TRAMIQ_REGISTRY at it and restores the previous
+// store when it ends), the program information file (program.ini, the context's
+// ProgramInformationFile) and the temporary directory (tmp). Registry values the host needs and
+// that are missing are written (values already there are kept): below SOFTWARE\Orbanite "Common"
+// DefaultLanguage and InstallDirectory, "Quelmet\Settings" TempDirectory and InstallDirectory,
+// the machine key "Machines\CMM1" and the user key "Users\Operator" with their "Name". With
+// keepRegistry the current store is used as it is and nothing is written into it.
+//
+// Objects by ProgID. While the session lives, CreateObject("Stenrow.Stenrow") returns the
+// session's core-data object (one per host, like the machine's registers) and
+// CreateObject("Harnix.Harnix") a feature object: the one prepared for the next agent, and a new
+// one for every further creation. featureObject() is the latest, so that what an agent stores
+// can be read back. Only the latest session created serves these ProgIDs.
+//
+// Commands. postCommand (Context.CommandPost) gives each command the next id and completes it
+// asynchronously: on the next turn of the event loop, or after delay() ms. Completing a command
+// lets the machine execute it, logs "complete <id>" and calls the agent's CommandComplete(id).
+// While holding, posted commands stay pending until release(), which completes them in order.
+// abortCommand drops a pending command; postPriority executes at once without a completion call.
+// Terminating the agent drops the commands still pending: their agent no longer waits for them.
+//
+// Transcript lines written here: "initialize <bool>", "post <id> <command>", "complete <id>",
+// "abort <id>", "priority <command>", "monitor <number> <source> <description>",
+// "instructions <array>", "agent-complete <cancelled>", and "error ..." when the agent's
+// CommandComplete raises an error.
+//
+// Access by name for scripts: setValue, value and call address an object ("Context", "MLB",
+// "FMC", "Machine", "Host"; see host/SETTINGS.md for their members) and raise automation errors:
+// 438 naming the object or member when it does not exist, type errors for values that do not
+// convert. Script access is never affected by a simulated host fault (Host.FailMember).
+class HostSession : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString workspace;         // empty: a fresh temporary directory
+        bool keepRegistry = false; // use the current registry store as it is
+    };
+
+    explicit HostSession(QObject *parent = nullptr);
+    explicit HostSession(const Options &options, QObject *parent = nullptr);
+    ~HostSession() override;
+
+    // False when the workspace or its registry store could not be prepared; errorString says why.
+    bool isReady() const { return m_errorString.isEmpty(); }
+    QString errorString() const { return m_errorString; }
+
+    QString workspace() const { return m_workspace; }
+    QString programInformationFile() const;
+    QString tempDirectory() const;
+    QString registryFile() const;
+
+    Transcript *transcript() const { return m_transcript; }
+    Machine &machine() const { return *m_machine; }
+    std::shared_ptr<Context> context() const { return m_context; }
+    std::shared_ptr<CoreData> coreData() const { return m_coreData; }
+    std::shared_ptr<FeatureObject> featureObject() const { return m_feature; }
+
+    // Creates the agent by ProgID and calls its Initialize(context, commandLine); returns what
+    // Initialize returned. An agent still alive is terminated first. Errors of CreateObject and
+    // Initialize reach the caller; an agent whose Initialize failed is kept, to be terminated.
+    bool startAgent(const QString &progId, const QString &commandLine = QString());
+    automation::DispatchPtr agent() const { return m_agent; }
+    QString agentProgId() const { return m_agentProgId; }
+    // Calls the agent's Terminate, as a host does at the end of a job, and lets it go. The
+    // session keeps a reference until it ends: the agent's run may still be on the call stack.
+    void terminateAgent();
+    bool isAgentCompleted() const { return m_agentCompleted; }
+    bool wasCancelled() const { return m_cancelled; }
+    // Every part-program line the agents handed over, in order.
+    automation::VariantArray instructions() const { return m_instructions; }
+
+    qint32 postCommand(const automation::Variant &command, bool reportError);
+    void postPriority(const automation::Variant &command);
+    void abortCommand(qint32 id);
+    void hold();
+    void release();
+    bool isHolding() const { return m_holding; }
+    int pendingCommands() const { return int(m_pending.size()); }
+    QList<qint32> pendingIds() const;
+    int delay() const { return m_delay; }
+    void setDelay(int milliseconds);
+    qint32 lastCommandId() const { return m_lastCommandId; }
+    bool lastReportError() const { return m_lastReportError; }
+
+    // Reports from the context.
+    void agentComplete(bool cancelled);
+    void receiveInstructions(const automation::Variant &lines);
+    void monitorEvent(const automation::Variant &kind, const automation::Variant &event);
+
+    void setValue(const QString &object, const QString &member, const automation::Args &indices,
+                  const automation::Variant &value);
+    automation::Variant value(const QString &object, const QString &member,
+                              const automation::Args &indices = {});
+    automation::Variant call(const QString &object, const QString &member, automation::Args &args);
+
+    static QStringList objectNames();
+    static QStringList hostSettingNames();
+
+Q_SIGNALS:
+    void agentStarted(const QString &progId, bool initialized);
+    void agentTerminated();
+    void agentCompleted(bool cancelled);
+    void instructionsReceived(const automation::VariantArray &lines);
+    void commandPosted(qint32 id);
+    void commandCompleted(qint32 id);
+    void commandAborted(qint32 id);
+    void pendingCommandsChanged(int count);
+
+private:
+    struct Pending
+    {
+        qint32 id;
+        automation::Variant command;
+    };
+
+    void prepareWorkspace(const Options &options);
+    void seedRegistry();
+    void registerClasses();
+    automation::DispatchPtr handOutFeatureObject();
+    void schedule(qint32 id);
+    void completeById(qint32 id);
+    void complete(const Pending &command);
+    void dropPending();
+    automation::Variant hostValue(const QString &member) const;
+    void setHostValue(const QString &member, const automation::Variant &value);
+    automation::Variant invokeObject(const QString &object, const QString &member, automation::CallKind kind,
+                                     automation::Args &args);
+
+    QString m_errorString;
+    std::unique_ptr<QTemporaryDir> m_temporaryWorkspace;
+    QString m_workspace;
+    bool m_ownsRegistry = false;
+    bool m_hadRegistryVariable = false;
+    QByteArray m_previousRegistryVariable;
+
+    Transcript *m_transcript;
+    std::shared_ptr<HostFaults> m_faults;
+    std::shared_ptr<CoreData> m_coreData;
+    std::unique_ptr<Machine> m_machine;
+    std::shared_ptr<Context> m_context;
+    std::shared_ptr<FeatureObject> m_feature;
+    bool m_featureHandedOut = false;
+    bool m_featureInitFails = false;
+
+    automation::DispatchPtr m_agent;
+    QString m_agentProgId;
+    QList<automation::DispatchPtr> m_retiredAgents;
+    bool m_agentCompleted = false;
+    bool m_cancelled = false;
+    automation::VariantArray m_instructions;
+
+    QList<Pending> m_pending;
+    qint32 m_lastCommandId = 0;
+    bool m_lastReportError = true;
+    bool m_holding = false;
+    int m_delay = 0;
+};
+
+} // namespace host

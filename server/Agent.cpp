@@ -1,0 +1,211 @@
+#include "Agent.h"
+
+#include "support/SharedVariables.h"
+#include "support/modStringRes.h"
+#include "support/modUtilities.h"
+#include "wizards/WizardForm.h"
+
+#include "platform/automation/ClassFactory.h"
+#include "platform/ui/ScreenPointer.h"
+
+using automation::Args;
+using automation::DispatchPtr;
+using automation::Variant;
+
+namespace {
+
+Agent::FormFactory &formFactory()
+{
+    static Agent::FormFactory factory = [](WizardKind kind) { return createWizardForm(kind); };
+    return factory;
+}
+
+const QString kWizardSection = QStringLiteral("MeasureWizard");
+
+} // namespace
+
+Agent::Agent(const AgentVariant &variant)
+    : m_variant(variant)
+{}
+
+Agent::~Agent()
+{
+    // A host that drops the agent without Terminate still gets its windows closed.
+    if (!m_terminating)
+        Terminate();
+}
+
+void Agent::setFormFactoryForTesting(FormFactory factory)
+{
+    formFactory() = factory ? std::move(factory) : [](WizardKind kind) { return createWizardForm(kind); };
+}
+
+bool Agent::Initialize(const DispatchPtr &obj, const QString &sCmd)
+{
+    ui::setScreenPointer(ui::ScreenPointer::ArrowHourglass);
+    m_context = obj;
+    m_reportRows = std::make_shared<automation::KeyedList>();
+    m_reportColumns = std::make_shared<automation::KeyedList>();
+    m_mode = 0;
+    m_probeCompType = QStringLiteral("off");
+    m_activePlane.clear();
+    m_process = 0;
+    m_pointsNeeded = -1;
+    m_okToBack = false;
+    if (m_variant.kind == AgentKind::Measure)
+        m_reportCircles = false;
+
+    readSavedDefaults();
+
+    modStringRes::MarkStringsReady();
+    qint32 language = automation::deref(m_context).get(QStringLiteral("Language")).toLong();
+    modStringRes::SetLanguage(language);
+
+    FMC();
+    if (m_fmc) {
+        m_fmc->call(QStringLiteral("Initialize"));
+        Args newFeature{Variant(qint16(-1))};
+        m_fmc->callByRef(QStringLiteral("NewFeature"), newFeature);
+    }
+    automation::deref(m_fmc).put(QStringLiteral("InchMode"), getFrom(MLB(), "Inches").toBool());
+
+    if (m_variant.honoursNoCode)
+        shared().NoCodeMode = sCmd.trimmed().toUpper() == QLatin1String("/NOCODE");
+
+    m_form = formFactory()(m_variant.wizard);
+    const qint32 formLanguage = m_context->get(QStringLiteral("Language")).toLong();
+    if (m_form && m_form->Initialize(this, formLanguage)) {
+        ui::setScreenPointer(ui::ScreenPointer::Default);
+        return true;
+    }
+    PostErrorEvent(5000, m_variant.progId, modStringRes::LoadText(113020));
+    releaseForm();
+    ui::setScreenPointer(ui::ScreenPointer::Default);
+    return false;
+}
+
+void Agent::Terminate()
+{
+    m_terminating = true;
+    try {
+        releaseForm();
+    } catch (...) {
+        // Terminate always completes; a window that fails to close is simply dropped.
+    }
+    m_mlb.reset();
+    m_fmc.reset();
+    m_context.reset();
+    m_plot.reset();
+}
+
+void Agent::releaseForm()
+{
+    if (!m_form)
+        return;
+    std::unique_ptr<WizardForm> form = std::move(m_form);
+    form->Unload();
+}
+
+void Agent::PostEnable()
+{
+    if (m_form)
+        m_form->PostEnable();
+}
+
+void Agent::PostDisable()
+{
+    if (m_form)
+        m_form->PostDisable();
+}
+
+void Agent::ShowSelf()
+{
+    if (m_form)
+        m_form->ShowSelf();
+}
+
+void Agent::PostErrorEvent(qint32 number, const QString &source, const QString &description)
+{
+    try {
+        const Variant event(
+            automation::VariantArray{Variant(number), Variant(source), Variant(description), Variant()});
+        Args args{Variant(qint16(9)), event};
+        automation::deref(m_context).callByRef(QStringLiteral("MonitorEventPost"), args);
+    } catch (const automation::AutomationError &) {
+        // The host's log is a courtesy; failing to write it must not end anything.
+    }
+}
+
+DispatchPtr Agent::FMC()
+{
+    if (m_fmc)
+        return m_fmc;
+    m_fmc = automation::CreateObject(QStringLiteral("Harnix.Harnix"));
+    if (!m_fmc->call(QStringLiteral("Initialize")).toBool()) {
+        PostErrorEvent(5000, m_variant.progId, modStringRes::LoadText(113022));
+        return nullptr;
+    }
+    return m_fmc;
+}
+
+DispatchPtr Agent::MLB()
+{
+    if (m_mlb)
+        return m_mlb;
+    m_mlb = automation::CreateObject(QStringLiteral("Stenrow.Stenrow"));
+    automation::Dispatch &context = automation::deref(m_context, m_variant.progId);
+    const Variant process = context.get(QStringLiteral("CommonDataProcess"));
+    const Variant handle = context.get(QStringLiteral("CommonDataHandle"));
+    if (!m_mlb->call(QStringLiteral("Initialize"), {process, handle}).toBool()) {
+        PostErrorEvent(5000, m_variant.progId, modStringRes::LoadText(113021));
+        return nullptr;
+    }
+    return m_mlb;
+}
+
+Variant Agent::getFrom(const DispatchPtr &object, const char *member) const
+{
+    return automation::deref(object, m_variant.progId).get(QString::fromLatin1(member));
+}
+
+void Agent::readSavedDefaults()
+{
+    const QString file =
+        automation::deref(m_context).get(QStringLiteral("ProgramInformationFile")).toString();
+    if (file.isEmpty())
+        return;
+    auto read = [&](const QString &key, bool whenMissing) {
+        const QString value = modUtilities::ReadIniString(file, kWizardSection, key);
+        return value.isEmpty() ? whenMissing : value.toUpper() == QLatin1String("TRUE");
+    };
+    shared().SoftProbeDefault = read(QStringLiteral("SoftProbe"), false);
+    shared().ProbeCompDefault = read(QStringLiteral("ProbeComp"), true);
+}
+
+void Agent::writeSavedDefaults()
+{
+    const QString file =
+        automation::deref(m_context).get(QStringLiteral("ProgramInformationFile")).toString();
+    if (file.isEmpty())
+        return;
+    auto text = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
+    modUtilities::WriteIniString(file, kWizardSection, QStringLiteral("SoftProbe"),
+                                 text(shared().SoftProbeDefault));
+    modUtilities::WriteIniString(file, kWizardSection, QStringLiteral("ProbeComp"),
+                                 text(shared().ProbeCompDefault));
+}
+
+qint16 Agent::ScanMode() const
+{
+    return shared().CurrentScanMode;
+}
+
+void Agent::setScanMode(qint16 value)
+{
+    shared().CurrentScanMode = value;
+}
+
+qint16 Agent::PointsNeeded() const
+{
+    return Variant(m_pointsNeeded).toInteger();
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "AgentVariant.h"
+
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/KeyedList.h"
+#include "wizards/WizardAgent.h"
+
+#include <functional>
+#include <memory>
+
+class WizardForm;
+
+// One scan agent. TouchScan, SoftScan and Measure are this class with their variant; the host
+// calls it by member name, the wizard form through WizardAgent.
+class Agent : public automation::Dispatch, public WizardAgent
+{
+public:
+    explicit Agent(const AgentVariant &variant);
+    ~Agent() override;
+
+    const AgentVariant &variant() const { return m_variant; }
+
+    // Call by name, with the member list of the agent's published interface.
+    automation::Variant invoke(const QString &member, automation::CallKind kind,
+                               automation::Args &args) override;
+    QStringList memberList() const override;
+
+    // Lets tests put a form of their own in place of the real wizard.
+    using FormFactory = std::function<std::unique_ptr<WizardForm>(WizardKind)>;
+    static void setFormFactoryForTesting(FormFactory factory);
+
+    // Lifecycle.
+    bool Initialize(const automation::DispatchPtr &obj, const QString &sCmd);
+    void Terminate();
+    void PostEnable();
+    void PostDisable();
+    void ShowSelf();
+    void PostErrorEvent(qint32 number, const QString &source, const QString &description);
+
+    // Run loop.
+    void MainThread() override;
+    void AddHistory(qint16 iValue) override;
+    bool WaitForNavigation();
+    qint16 PopPage();
+    void ReportCompletion(bool cancelled);
+
+    // Command channel.
+    void InternalSendCommand(const automation::Variant &v,
+                             const automation::Variant &vError = automation::Variant()) override;
+    bool CallbackSendCommand(const automation::Variant &vCmd);
+    void CommandComplete(qint32 lID);
+    void InternalPostPriority(const automation::Variant &v);
+    void InternalInsertCommand(const QString &sKey, const QString &sCmd, qint16 iType);
+
+    // Command list.
+    void MELoadCommandList() override;
+    void MESetCommand(const QString &sKey) override;
+
+    // Measurement settings.
+    void SetTolerance(const QString &sKey, double dValue);
+    void AxisCount(qint16 iAxis, qint16 iValue);
+    void SetOrder(qint16 iIndex);
+    void SetActivePlane(qint16 iValue);
+    QString ActivePlane() const { return m_activePlane; }
+    void SetProbeCompType(qint16 iValue);
+    QString ProbeCompType() const { return m_probeCompType; }
+    bool FeatureInternal() const;
+    double Altitude() override;
+    void setAltitude(double value) override;
+    qint16 Resolution() override;
+    QString LinearFormat();
+    QString AngularFormat();
+    bool DCCAvailable() override;
+    bool RotaryTable();
+    double ProbeRadius();
+    void TouchKeyPad(const QString &sPrompt, const automation::DispatchPtr &ctrl);
+    void TouchKeyboard(const QString &sPrompt, const automation::DispatchPtr &ctrl);
+    bool CreateUnknownPlot(const automation::DispatchPtr &ctl, const QString &FileName, qint16 iViewNo);
+
+    // Host objects.
+    automation::DispatchPtr Context() override { return m_context; }
+    automation::DispatchPtr FMC() override;
+    automation::DispatchPtr MLB() override;
+    automation::DispatchPtr CallbackCommon() const { return m_mlb; }
+
+    // Plain state.
+    QString Name() const { return m_variant.name; }
+    bool AutoFeatureMode() const { return false; }
+    bool TeachMode() override { return m_process == 1; }
+    bool SkipMode() const { return m_process == 2; }
+    qint16 ScanMode() const;
+    void setScanMode(qint16 value);
+    qint16 Mode() override { return m_mode; }
+    void setMode(qint16 value) override { m_mode = value; }
+    bool AutoMode() const { return m_mode == 1; }
+    bool OkToBack() override { return m_okToBack; }
+    bool Advance() override { return m_advance; }
+    void setAdvance(bool value) override { m_advance = value; }
+    bool bAck() override { return m_back; }
+    void setBack(bool value) override { m_back = value; }
+    bool Cancel() override { return m_cancel; }
+    void setCancel(bool value) override { m_cancel = value; }
+    qint16 PointsNeeded() const;
+    void setPointsNeeded(qint16 value) { m_pointsNeeded = value; }
+    qint16 Title() const { return 0; }
+    QString FileName() override { return m_fileName; }
+    void setFileName(const QString &value) override { m_fileName = value; }
+    QString Prompt() const { return m_prompt; }
+    void setPrompt(const QString &value) { m_prompt = value; }
+    qint16 Process() const { return m_process; }
+    void setProcess(qint16 value) { m_process = value; }
+    bool Touch() const { return m_touch; }
+    bool Large() const { return m_large; }
+    bool ReportCircles() const { return m_reportCircles; }
+    void setReportCircles(bool value) { m_reportCircles = value; }
+
+    // State the tests and the pages of later steps look at.
+    qint16 currentPage() const { return m_currentPage; }
+    const automation::KeyedList &pageHistory() const { return m_pageHistory; }
+    bool commandPending() const { return m_commandPending; }
+    qint32 lastCommandId() const { return m_lastCommandId; }
+    bool hostAborted() const { return m_hostAborted; }
+    bool terminating() const { return m_terminating; }
+    qint32 pendingEditCommand() const { return m_pendingEditCommand; }
+    WizardForm *form() const { return m_form.get(); }
+
+private:
+    bool runPage(qint16 page);
+    void loadPage(qint16 page);
+    void runCommandListPage();
+    bool runFinishPage();
+    WizardForm &wizardForm();
+    void readSavedDefaults();
+    void writeSavedDefaults();
+    void releaseForm();
+    automation::Variant getFrom(const automation::DispatchPtr &object, const char *member) const;
+
+    const AgentVariant &m_variant;
+
+    automation::DispatchPtr m_context;
+    automation::DispatchPtr m_mlb;
+    automation::DispatchPtr m_fmc;
+    automation::DispatchPtr m_plot;
+    std::unique_ptr<WizardForm> m_form;
+
+    qint16 m_mode = 0;
+    qint16 m_process = 0;
+    QString m_activePlane;
+    QString m_probeCompType;
+    QString m_prompt;
+    qint32 m_pointsNeeded = 0;
+    bool m_okToBack = false;
+    bool m_advance = false;
+    bool m_back = false;
+    bool m_cancel = false;
+    bool m_touch = false;
+    bool m_large = false;
+    QString m_fileName;
+    bool m_reportCircles = false;
+    qint16 m_currentPage = 0;
+    automation::KeyedList m_pageHistory;
+    bool m_commandPending = false;
+    qint32 m_lastCommandId = 0;
+    bool m_terminating = false;
+    qint32 m_pendingEditCommand = 0;
+    bool m_hostAborted = false;
+    QString m_longestCommandText;
+    std::shared_ptr<automation::KeyedList> m_reportRows;
+    std::shared_ptr<automation::KeyedList> m_reportColumns;
+};

@@ -1,0 +1,183 @@
+#include "Agent.h"
+
+#include "support/SharedVariables.h"
+#include "support/modMessageBox.h"
+#include "support/modStringRes.h"
+#include "support/modUtilities.h"
+#include "wizards/WizardForm.h"
+
+#include "platform/ui/IdleWait.h"
+
+#include <QWidget>
+
+using automation::Args;
+using automation::Variant;
+
+void Agent::MainThread()
+{
+    try {
+        switch (m_variant.kind) {
+        case AgentKind::TouchScan:
+            shared().AnalogScanActive = false;
+            break;
+        case AgentKind::SoftScan:
+            shared().AnalogScanActive = true;
+            break;
+        case AgentKind::Measure:
+            break;
+        }
+        automation::Dispatch &fmc = automation::deref(FMC(), m_variant.progId);
+        fmc.put(QStringLiteral("ScanMode"), true);
+        if (m_variant.kind != AgentKind::Measure)
+            fmc.put(QStringLiteral("AnalogMode"), m_variant.kind == AgentKind::SoftScan);
+        fmc.put(QStringLiteral("AppendScanData"), false);
+        fmc.put(QStringLiteral("tmpScanDataFile"),
+                modUtilities::TempDirectory() + QStringLiteral("/tmpScanData.csv"));
+        shared().BuildFeatureEnabled = false;
+        m_currentPage = 1;
+        SetActivePlane(qint16(getFrom(MLB(), "s1").toInteger() - 2));
+
+        switch (m_variant.kind) {
+        case AgentKind::TouchScan:
+            break;
+        case AgentKind::SoftScan:
+            if (getFrom(MLB(), "MpOnLine").toBool()) {
+                InternalSendCommand(QStringLiteral("PB"));
+                shared().SoftProbeOptionsAvailable = getFrom(MLB(), "s8").toDouble() == 1.0;
+                InternalSendCommand(QStringLiteral("KA"));
+                if (getFrom(MLB(), "s7").toDouble() == 1.0)
+                    InternalSendCommand(QStringLiteral("AD"));
+            } else {
+                shared().SoftProbeOptionsAvailable = true;
+            }
+            break;
+        case AgentKind::Measure:
+            shared().SoftProbeOptionsAvailable = true;
+            break;
+        }
+
+        if (m_form)
+            m_form->window()->show();
+
+        for (;;) {
+            const bool complete = runPage(m_currentPage);
+            if (m_terminating)
+                return;
+            if (m_cancel) {
+                ReportCompletion(true);
+                return;
+            }
+            if (complete) {
+                writeSavedDefaults();
+                ReportCompletion(false);
+                return;
+            }
+        }
+    } catch (const automation::AutomationError &error) {
+        if (m_terminating)
+            return;
+        const QString what = QStringLiteral("%1: \"%2\"").arg(error.number()).arg(error.description());
+        modMessageBox::ShowMessageBox(modStringRes::FormatText(113092, what, QString::number(m_currentPage)),
+                                      16);
+        ReportCompletion(true);
+    }
+}
+
+bool Agent::runPage(qint16 page)
+{
+    if (page == 1) {
+        m_pageHistory.clear();
+        m_okToBack = false;
+        loadPage(page);
+        WaitForNavigation();
+        // A back request on the first page simply shows it again.
+        if (m_advance)
+            m_currentPage = 2;
+        return false;
+    }
+    if (page == m_variant.finishPage)
+        return runFinishPage();
+    if (page == m_variant.commandListPage()) {
+        runCommandListPage();
+        return false;
+    }
+
+    m_okToBack = true;
+    if (page == m_variant.dataOutputPage && m_variant.honoursNoCode && shared().NoCodeMode) {
+        // Without part-program code there is no output to choose; the Advance that left the
+        // page before is still set and carries the run on.
+        wizardForm().window()->hide();
+    } else {
+        loadPage(page);
+        WaitForNavigation();
+    }
+    if (m_back)
+        m_currentPage = PopPage();
+    if (m_advance)
+        m_currentPage = qint16(page + 1);
+    return false;
+}
+
+void Agent::loadPage(qint16 page)
+{
+    qint16 step = page;
+    wizardForm().PageLoad(step);
+}
+
+WizardForm &Agent::wizardForm()
+{
+    if (!m_form)
+        throw automation::AutomationError::standard(automation::ErrObjectNotSet, m_variant.progId);
+    return *m_form;
+}
+
+void Agent::runCommandListPage()
+{
+    // Interim: the host's command list and the motion edit page come with their own step of the
+    // wizard; until then the run goes straight on to the finish page.
+    m_currentPage = m_variant.finishPage;
+}
+
+bool Agent::runFinishPage()
+{
+    // Interim: the results, report and output commands come with their own step of the wizard;
+    // until then finishing means the run is complete.
+    return true;
+}
+
+void Agent::AddHistory(qint16 iValue)
+{
+    m_pageHistory.add(Variant(iValue));
+}
+
+bool Agent::WaitForNavigation()
+{
+    m_advance = false;
+    m_back = false;
+    m_cancel = false;
+    m_pendingEditCommand = 0;
+    ui::waitUntil(
+        [this] { return m_pendingEditCommand != 0 || m_terminating || m_advance || m_back || m_cancel; },
+        QStringLiteral("navigation"));
+    return true;
+}
+
+qint16 Agent::PopPage()
+{
+    // The page being left, then the page to go back to (its PageLoad adds it again).
+    if (!m_pageHistory.isEmpty())
+        m_pageHistory.remove(m_pageHistory.count());
+    if (m_pageHistory.isEmpty())
+        return 1;
+    const qint16 page = m_pageHistory.item(m_pageHistory.count()).toInteger();
+    m_pageHistory.remove(m_pageHistory.count());
+    return page;
+}
+
+void Agent::ReportCompletion(bool cancelled)
+{
+    if (m_terminating || !m_context)
+        return;
+    Args args{Variant(cancelled)};
+    m_context->callByRef(QStringLiteral("AgentComplete"), args);
+}

@@ -1,0 +1,7 @@
+#include "SharedVariables.h"
+
+SharedVariables &shared()
+{
+    static SharedVariables variables;
+    return variables;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/automation/Dispatch.h"
+#include "wizards/WizardForm.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// A host object that keeps every property put into it, answers methods from a table of
+// handlers, and records each call as "Member(args)".
+class FakeObject : public automation::Dispatch
+{
+public:
+    using Handler = std::function<automation::Variant(automation::Args &)>;
+
+    automation::Variant invoke(const QString &member, automation::CallKind kind,
+                               automation::Args &args) override;
+
+    void setProperty(const QString &name, const automation::Variant &value)
+    {
+        m_properties.insert(name.toLower(), value);
+    }
+    automation::Variant property(const QString &name) const { return m_properties.value(name.toLower()); }
+    void onCall(const QString &member, Handler handler)
+    {
+        m_handlers.insert(member.toLower(), std::move(handler));
+    }
+
+    QStringList calls;
+
+private:
+    QHash<QString, automation::Variant> m_properties;
+    QHash<QString, Handler> m_handlers;
+};
+
+// The three host objects an agent talks to, registered by ProgID for one test.
+struct FakeHost
+{
+    FakeHost();
+    ~FakeHost();
+
+    std::shared_ptr<FakeObject> context = std::make_shared<FakeObject>();
+    std::shared_ptr<FakeObject> coreData = std::make_shared<FakeObject>();
+    std::shared_ptr<FakeObject> feature = std::make_shared<FakeObject>();
+
+    // Posted commands with their ids; completeAutomatically completes each on the next turn.
+    QList<automation::Variant> posted;
+    QList<qint32> aborted;
+    bool completeAutomatically = true;
+    std::weak_ptr<automation::Dispatch> agent;
+    QList<bool> completions; // the cancelled flags of AgentComplete
+};
+
+// A wizard form without a window of its own beyond a plain widget: records page loads and lets
+// the test act when a page is shown.
+class FakeForm : public WizardForm
+{
+public:
+    bool Initialize(WizardAgent *agent, qint32 lLanguageID) override;
+    void PageLoad(qint16 &iStep) override;
+    void DisableAll(bool) override {}
+    void PostEnable() override { calls << QStringLiteral("PostEnable"); }
+    void PostDisable() override { calls << QStringLiteral("PostDisable"); }
+    void ShowSelf() override { calls << QStringLiteral("ShowSelf"); }
+    QWidget *window() override;
+    void Unload() override;
+
+    static inline bool initializeResult = true;
+    // Called (deferred to the next turn) after each page load with the page number.
+    static inline std::function<void(WizardAgent *, qint16)> onPage;
+    static inline QList<qint16> pagesLoaded;
+    static inline int unloads = 0;
+
+    WizardAgent *agent = nullptr;
+    QStringList calls;
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};

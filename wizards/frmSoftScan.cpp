@@ -1,0 +1,5 @@
+#include "frmSoftScan.h"
+
+frmSoftScan::frmSoftScan(QWidget *parent)
+    : WizardFrame(WizardKind::SoftScan, parent)
+{}

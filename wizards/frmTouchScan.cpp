@@ -1,0 +1,5 @@
+#include "frmTouchScan.h"
+
+frmTouchScan::frmTouchScan(QWidget *parent)
+    : WizardFrame(WizardKind::TouchScan, parent)
+{}

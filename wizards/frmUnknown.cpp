@@ -1,0 +1,5 @@
+#include "frmUnknown.h"
+
+frmUnknown::frmUnknown(QWidget *parent)
+    : WizardFrame(WizardKind::Unknown, parent)
+{}
