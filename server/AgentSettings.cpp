@@ -147,20 +147,19 @@ double Agent::ProbeRadius()
 
 void Agent::TouchKeyPad(const QString &sPrompt, const automation::DispatchPtr &ctrl)
 {
-    // The keypad is for touch screens, and nothing in this system turns Touch on; the keypad
-    // itself comes with the touch-screen support.
+    // The keypad serves touch screens only, and no member of the agent turns Touch on, so here it
+    // never opens. (The keypad itself comes with the touch-screen input.)
     Q_UNUSED(sPrompt);
     Q_UNUSED(ctrl);
-    if (!m_touch)
-        return;
+    Q_ASSERT(!m_touch);
 }
 
 void Agent::TouchKeyboard(const QString &sPrompt, const automation::DispatchPtr &ctrl)
 {
+    // As TouchKeyPad, for the on-screen keyboard.
     Q_UNUSED(sPrompt);
     Q_UNUSED(ctrl);
-    if (!m_touch)
-        return;
+    Q_ASSERT(!m_touch);
 }
 
 bool Agent::CreateUnknownPlot(const automation::DispatchPtr &ctl, const QString &FileName, qint16 iViewNo)
