@@ -42,7 +42,8 @@ void Agent::setFormFactoryForTesting(FormFactory factory)
 
 bool Agent::Initialize(const DispatchPtr &obj, const QString &sCmd)
 {
-    ui::setScreenPointer(ui::ScreenPointer::ArrowHourglass);
+    // The busy pointer goes away however Initialize ends, also through an error of the host.
+    const ui::ScreenPointerGuard busy(ui::ScreenPointer::ArrowHourglass);
     m_context = obj;
     m_reportRows = std::make_shared<automation::KeyedList>();
     m_reportColumns = std::make_shared<automation::KeyedList>();
@@ -74,13 +75,10 @@ bool Agent::Initialize(const DispatchPtr &obj, const QString &sCmd)
 
     m_form = formFactory()(m_variant.wizard);
     const qint32 formLanguage = m_context->get(QStringLiteral("Language")).toLong();
-    if (m_form && m_form->Initialize(this, formLanguage)) {
-        ui::setScreenPointer(ui::ScreenPointer::Default);
+    if (m_form && m_form->Initialize(this, formLanguage))
         return true;
-    }
     PostErrorEvent(5000, m_variant.progId, modStringRes::LoadText(113020));
     releaseForm();
-    ui::setScreenPointer(ui::ScreenPointer::Default);
     return false;
 }
 

@@ -205,6 +205,8 @@ qint16 frmMessageBox::Initialize(const QString &sText, qint16 iOptions, const QS
     m_returnCode = 0;
 
     setWindowTitle(sTitle);
+    // Whoever watches the box from outside (the host's transcript) can tell its style.
+    setProperty("style", iOptions);
     CreateButtons(iOptions);
     // No minimize or maximize button; the close button only where closing has a meaning.
     Qt::WindowFlags flags =
