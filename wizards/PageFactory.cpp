@@ -1,16 +1,26 @@
 #include "PageFactory.h"
 
+#include "DataOutputPage.h"
 #include "EmptyPage.h"
+#include "MachineParametersPage.h"
+#include "MachineParametersVariant.h"
 #include "ModePage.h"
+#include "ScanPathPage.h"
+#include "WizardPageHost.h"
 
 WizardPage *createPage(PageType type, WizardPageHost &host, int pageIndex, QWidget *parent)
 {
     switch (type) {
+    case PageType::DataOutput:
+        return new DataOutputPage(host, pageIndex, parent);
     case PageType::Mode:
         return new ModePage(host, pageIndex, parent);
     case PageType::MachineParameters:
+        if (const MachineParametersVariant *variant = machineParametersVariant(host.variant().kind))
+            return new MachineParametersPage(*variant, host, pageIndex, parent);
+        break;
     case PageType::ScanPath:
-    case PageType::DataOutput:
+        return new ScanPathPage(host, pageIndex, parent);
     case PageType::MotionEdit:
     case PageType::SoftProbe:
     case PageType::Filter:

@@ -13,6 +13,10 @@ struct WizardState
     bool lockAxis = false;
     // Number format of coordinates, from the agent's resolution ("0.0000" for 4 decimals).
     QString displayFormat;
+    // The scan path page's direction list matches the working plane. The form's load step and a
+    // change of working plane on the machine parameters page clear it; the scan path page then
+    // refills the list on its next load.
+    bool directionListFilled = false;
     // Axis indices of the working plane's first, second and third axis (2 = X, 3 = Y, 4 = Z).
     qint16 s1 = 0;
     qint16 s2 = 0;

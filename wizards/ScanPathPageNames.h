@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLatin1String>
+
+// Object names of the scan path page's controls. Scripts and tests find every control by these
+// names; a control array's element is named "name(index)" (ControlName).
+namespace ScanPathPageNames {
+
+inline constexpr QLatin1String lblHeading("lblHeading"); // array; this page holds element 1
+inline constexpr QLatin1String fraStartPoint("fraStartPoint");
+inline constexpr QLatin1String lblStartPoint("lblStartPoint");     // array 0..5: x0, y0, z0, I, J, K
+inline constexpr QLatin1String tlbarStartPoint("tlbarStartPoint"); // array; this page holds element 0
+inline constexpr QLatin1String fraEndPoint("fraEndPoint");
+inline constexpr QLatin1String lblEndPoint("lblEndPoint"); // array 0..2: x1, y1, z1
+inline constexpr QLatin1String tlbarEndPoint("tlbarEndPoint");
+inline constexpr QLatin1String fraAddParameters("fraAddParameters");
+inline constexpr QLatin1String lblScanParam("lblScanParam"); // array: 0 increment, 2 altitude, 3 direction
+inline constexpr QLatin1String txtData("txtData");           // array 0..10
+inline constexpr QLatin1String cboScanDirection("cboScanDirection");
+inline constexpr QLatin1String lblAxis("lblAxis");                 // array 0..3, round the graphic
+inline constexpr QLatin1String picScanGraphics("picScanGraphics"); // array 0..3
+// The dependent/independent axis list of the unknown scan wizard; hidden in the other wizards.
+inline constexpr QLatin1String cboDepIndAxis("cboDepIndAxis");
+inline constexpr QLatin1String lblDepIndAxis("lblDepIndAxis");
+
+// Keys of the toolbar buttons, which are also the buttons' object names.
+inline constexpr QLatin1String keyTeach("Teach");
+inline constexpr QLatin1String keyReset("Reset");
+inline constexpr QLatin1String keyCopyToEnd("CopyToEnd");
+
+} // namespace ScanPathPageNames

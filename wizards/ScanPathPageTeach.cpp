@@ -1,0 +1,187 @@
+#include "ScanPathPage.h"
+
+#include "ScanPathPageNames.h"
+#include "WizardAgent.h"
+#include "WizardPageHost.h"
+#include "WizardState.h"
+#include "platform/automation/Dispatch.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QToolBar>
+
+#include <cmath>
+
+// The toolbar buttons of the scan path page and teaching points on the machine.
+
+namespace names = ScanPathPageNames;
+using automation::Variant;
+
+namespace {
+
+// The host's machine-language commands of teaching. The prompt inside "QU" is part of the
+// command text the host expects.
+const QString ProbeRadiusCommand = QStringLiteral("PR");
+const QString ImmediatePositionCommand = QStringLiteral("IM");
+const QString StartPointPrompt = QStringLiteral("Measure Start Point");
+const QString EndPointPrompt = QStringLiteral("Measure End Point");
+
+} // namespace
+
+// ---- Toolbars -------------------------------------------------------------------------------
+
+void ScanPathPage::tlbarStartPointClicked(const QString &key)
+{
+    if (key == names::keyTeach) {
+        const std::optional<TaughtPoint> taught = TeachPointInPlane(StartPointPrompt);
+        if (!taught)
+            return;
+        m_firstPosition = taught->point;
+        m_surfaceNormal = taught->normal;
+        showFirstPosition();
+        showSurfaceNormal();
+        sendFirstPosition();
+        sendSurfaceNormal();
+    } else if (key == names::keyReset) {
+        m_firstPosition = {0.0, 0.0, 0.0};
+        showFirstPosition();
+        sendFirstPosition();
+        const QString axes = host().FMC().get(QStringLiteral("DepIndAxis")).toString().toUpper();
+        if (axes == QLatin1String("XY") || axes == QLatin1String("XZ"))
+            m_surfaceNormal = {1.0, 0.0, 0.0};
+        else if (axes == QLatin1String("YX") || axes == QLatin1String("YZ"))
+            m_surfaceNormal = {0.0, 1.0, 0.0};
+        else if (axes == QLatin1String("ZX") || axes == QLatin1String("ZY"))
+            m_surfaceNormal = {0.0, 0.0, 1.0};
+        showSurfaceNormal();
+        sendSurfaceNormal();
+    } else if (key == names::keyCopyToEnd) {
+        m_secondPosition = m_firstPosition;
+        showSecondPosition();
+        sendSecondPosition();
+    }
+}
+
+void ScanPathPage::tlbarEndPointClicked(const QString &key)
+{
+    const qint16 s1 = host().MLB().get(QStringLiteral("s1")).toInteger();
+    std::array<double, 3> &end = m_secondPosition;
+    const std::array<double, 3> &start = m_firstPosition;
+    if (key == names::keyTeach) {
+        const std::optional<TaughtPoint> taught = TeachPointInPlane(EndPointPrompt);
+        if (!taught)
+            return;
+        const std::array<double, 3> &p = taught->point;
+        switch (s1) {
+        case 2:
+            end = {p[0], p[1], start[2]};
+            break;
+        case 3:
+            end = {start[0], p[1], p[2]};
+            break;
+        case 4:
+            end = {p[0], start[1], p[2]};
+            break;
+        default:
+            break;
+        }
+    } else if (key == names::keyReset) {
+        switch (s1) {
+        case 2:
+            end = {0.0, 0.0, start[2]};
+            break;
+        case 3:
+            end = {start[0], 0.0, 0.0};
+            break;
+        case 4:
+            end = {0.0, start[1], 0.0};
+            break;
+        default:
+            break;
+        }
+    } else {
+        return;
+    }
+    showSecondPosition();
+    sendSecondPosition();
+}
+
+// ---- Teaching -------------------------------------------------------------------------------
+
+std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointInPlane(const QString &prompt)
+{
+    // Each command waits in the agent's event loop, where anything may happen: the operator may
+    // press Next, Back or Cancel, and the host may end the agent and with it this page.
+    const QPointer<ScanPathPage> alive(this);
+    auto send = [this, &alive](const QString &command) {
+        host().agent().InternalSendCommand(Variant(command));
+        if (!alive)
+            return false;
+        // The navigation request stays set for the run loop; the next command would clear it,
+        // so the teach step ends here instead of swallowing the operator's request.
+        WizardAgent &agent = host().agent();
+        return !(agent.Advance() || agent.bAck() || agent.Cancel());
+    };
+
+    // A second teach inside this one's wait would take over its command and read a half-made
+    // touch; the teach buttons rest until this one is over.
+    QList<QAction *> teachButtons;
+    for (QToolBar *toolbar : {m_tlbarStartPoint, m_tlbarEndPoint}) {
+        QAction *teach = toolbar->findChild<QAction *>(names::keyTeach);
+        if (teach->isEnabled()) {
+            teach->setEnabled(false);
+            teachButtons.append(teach);
+        }
+    }
+    const auto restore = qScopeGuard([&] {
+        if (!alive)
+            return;
+        for (QAction *teach : std::as_const(teachButtons))
+            teach->setEnabled(true);
+    });
+
+    automation::Dispatch *mlb = &host().MLB();
+    const std::array<qint16, 3> axes{mlb->get(QStringLiteral("s1")).toInteger(),
+                                     mlb->get(QStringLiteral("s2")).toInteger(),
+                                     mlb->get(QStringLiteral("s3")).toInteger()};
+    const std::array<int, 3> slots{axisSlot(axes[0]), axisSlot(axes[1]), axisSlot(axes[2])};
+    auto position = [this, &axes](int i) {
+        return host().MLB().get(QStringLiteral("s"), {Variant(axes[i]), Variant(qint16(0))}).toDouble();
+    };
+
+    if (!send(ProbeRadiusCommand))
+        return std::nullopt;
+    const double radius = host().MLB().get(QStringLiteral("s7")).toDouble() / 2.0;
+
+    if (!send(QStringLiteral("QU @") + prompt + QLatin1Char('@')))
+        return std::nullopt;
+    const std::array<double, 3> touched{position(0), position(1), position(2)};
+
+    // The probe is moved away from the surface along the normal; the wait ends once it has gone
+    // farther than 1 mm, the same length in either unit.
+    const double limit =
+        host().FMC().get(QStringLiteral("InchMode")).toBool() ? 1.0 / MillimetresPerInch : 1.0;
+    double d1 = 0.0;
+    double d2 = 0.0;
+    double distance = 0.0;
+    do {
+        if (!send(ImmediatePositionCommand))
+            return std::nullopt;
+        d1 = position(0) - touched[0];
+        d2 = position(1) - touched[1];
+        distance = std::sqrt(d1 * d1 + d2 * d2);
+    } while (!(distance > limit));
+
+    TaughtPoint taught;
+    taught.normal[slots[0]] = d1 / distance;
+    taught.normal[slots[1]] = d2 / distance;
+    taught.normal[slots[2]] = 0.0;
+
+    const bool compensate = m_rules.teachAlwaysCompensates || host().state().probeCompensation;
+    const double offset = compensate ? radius : 0.0;
+    taught.point[slots[0]] = touched[0] - offset * taught.normal[slots[0]];
+    taught.point[slots[1]] = touched[1] - offset * taught.normal[slots[1]];
+    taught.point[slots[2]] = touched[2];
+    return taught;
+}
