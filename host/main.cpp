@@ -1,9 +1,135 @@
-// Interim: the host program's window and scripted operator are being built; this entry point
-// only lets the build be configured until they land.
+// The substitute CMM host program: with a window for a person, or playing a script as the
+// scripted operator (--script), printing the transcript of the host calls.
+#include "host/HostSession.h"
+#include "host/Transcript.h"
+#include "host/program/HostWindow.h"
+#include "host/program/ScriptParser.h"
+#include "host/program/ScriptRunner.h"
+#include "host/program/WindowWatcher.h"
+#include "server/AgentRegistration.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform reports size hints it cannot honour; that noise would hide real
+// warnings on standard error.
+void filterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+bool readScript(const QString &name, QString *text, QString *error)
+{
+    QFile file;
+    bool opened = false;
+    if (name == QLatin1String("-"))
+        opened = file.open(stdin, QIODevice::ReadOnly);
+    else {
+        file.setFileName(name);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        *error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+        return false;
+    }
+    *text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+void printLine(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // Without a display the program still runs, on Qt's offscreen platform: that is how the
+    // scripted operator runs on a build machine.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(filterMessages);
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("tramiq-host"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Substitute CMM host for the Tramiq scan agents."));
+    parser.addHelpOption();
+    const QCommandLineOption scriptOption(
+        QStringLiteral("script"), QStringLiteral("Play the operator script <file> (- reads standard input)."),
+        QStringLiteral("file"));
+    const QCommandLineOption workspaceOption(
+        QStringLiteral("workspace"),
+        QStringLiteral("Use <directory> as the host's workspace (registry store, program information file, "
+                       "temporary files) instead of a fresh temporary one."),
+        QStringLiteral("directory"));
+    parser.addOption(scriptOption);
+    parser.addOption(workspaceOption);
+    parser.process(app);
+
+    QString scriptText;
+    host::ScriptParser script;
+    const bool scripted = parser.isSet(scriptOption);
+    const QString scriptFile = parser.value(scriptOption);
+    const QString scriptName = scriptFile == QLatin1String("-") ? QStringLiteral("<stdin>") : scriptFile;
+    if (scripted) {
+        QString error;
+        if (!readScript(scriptFile, &scriptText, &error)) {
+            std::fprintf(stderr, "tramiq-host: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (!script.parse(scriptText)) {
+            std::fprintf(stderr, "%s:%d: %s\n    %d | %s\n", qPrintable(scriptName), script.errorLineNumber(),
+                         qPrintable(script.errorString()), script.errorLineNumber(),
+                         qPrintable(script.errorLineText()));
+            return 1;
+        }
+    }
+
+    registerAgentClasses();
+    host::HostSession::Options options;
+    options.workspace = parser.value(workspaceOption);
+    host::HostSession session(options);
+    if (!session.isReady()) {
+        std::fprintf(stderr, "tramiq-host: %s\n", qPrintable(session.errorString()));
+        return 1;
+    }
+    host::WindowWatcher watcher(session.transcript());
+
+    if (scripted) {
+        QObject::connect(session.transcript(), &host::Transcript::lineAdded, &printLine);
+        host::ScriptRunner runner(&session, &watcher, script.lines(), scriptName);
+        // Every event loop is left, the nested ones of the agent's waits included, once the
+        // runner has terminated the agent.
+        QObject::connect(&runner, &host::ScriptRunner::finished, &app,
+                         [](int code) { QCoreApplication::exit(code); });
+        // The agents' windows come and go during a script; none of them ends the program.
+        app.setQuitOnLastWindowClosed(false);
+        runner.start();
+        app.exec();
+        if (!runner.isFinished()) {
+            std::fprintf(stderr, "tramiq-host: the program ended before the script did\n");
+            return 1;
+        }
+        return runner.exitCode();
+    }
+
+    host::HostWindow window(&session, &watcher);
+    window.show();
+    return app.exec();
 }

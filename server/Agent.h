@@ -127,7 +127,7 @@ public:
 
 private:
     bool runPage(qint16 page);
-    void loadPage(qint16 page);
+    void showPage(qint16 page);
     void runCommandListPage();
     bool runFinishPage();
     WizardForm &wizardForm();

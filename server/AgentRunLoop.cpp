@@ -88,8 +88,7 @@ bool Agent::runPage(qint16 page)
     if (page == 1) {
         m_pageHistory.clear();
         m_okToBack = false;
-        loadPage(page);
-        WaitForNavigation();
+        showPage(page);
         // A back request on the first page simply shows it again.
         if (m_advance)
             m_currentPage = 2;
@@ -108,8 +107,7 @@ bool Agent::runPage(qint16 page)
         // page before is still set and carries the run on.
         wizardForm().window()->hide();
     } else {
-        loadPage(page);
-        WaitForNavigation();
+        showPage(page);
     }
     if (m_back)
         m_currentPage = PopPage();
@@ -118,10 +116,17 @@ bool Agent::runPage(qint16 page)
     return false;
 }
 
-void Agent::loadPage(qint16 page)
+void Agent::showPage(qint16 page)
 {
+    // A page may send machine commands while it loads, and the operator may press Cancel, Back or
+    // Next meanwhile; such a press is kept and answered at once rather than lost to the wait.
+    m_advance = false;
+    m_back = false;
+    m_cancel = false;
     qint16 step = page;
     wizardForm().PageLoad(step);
+    if (!m_advance && !m_back && !m_cancel)
+        WaitForNavigation();
 }
 
 WizardForm &Agent::wizardForm()

@@ -35,6 +35,7 @@ protected:
         Agent::setFormFactoryForTesting([](WizardKind) { return std::make_unique<FakeForm>(); });
         FakeForm::initializeResult = true;
         FakeForm::onPage = nullptr;
+        FakeForm::duringLoad = nullptr;
         FakeForm::pagesLoaded.clear();
         FakeForm::unloads = 0;
         shared() = SharedVariables();
@@ -288,4 +289,17 @@ TEST_F(AgentTest, SoftScanChecksTheProbeBeforeShowingTheWizard)
     EXPECT_TRUE(shared().SoftProbeOptionsAvailable);
     EXPECT_TRUE(shared().AnalogScanActive);
     EXPECT_EQ(host.feature->property(QStringLiteral("AnalogMode")), Variant(true));
+}
+
+TEST_F(AgentTest, ACancelPressedWhileAPageLoadsEndsTheRun)
+{
+    auto agent = start<TouchScan>();
+    FakeForm::onPage = [](WizardAgent *a, qint16) { a->setAdvance(true); };
+    FakeForm::duringLoad = [](WizardAgent *a, qint16 page) {
+        if (page == 2)
+            a->setCancel(true);
+    };
+    agent->call(QStringLiteral("MainThread"));
+    EXPECT_EQ(FakeForm::pagesLoaded, QList<qint16>({1, 2}));
+    EXPECT_EQ(host.completions, QList<bool>({true}));
 }

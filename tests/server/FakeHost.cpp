@@ -79,6 +79,8 @@ void FakeForm::PageLoad(qint16 &iStep)
 {
     agent->AddHistory(iStep);
     pagesLoaded << iStep;
+    if (duringLoad)
+        duringLoad(agent, iStep);
     if (onPage) {
         WizardAgent *owner = agent;
         const qint16 page = iStep;

@@ -72,6 +72,8 @@ public:
     static inline bool initializeResult = true;
     // Called (deferred to the next turn) after each page load with the page number.
     static inline std::function<void(WizardAgent *, qint16)> onPage;
+    // Called inside PageLoad, as a page's own sends run while it loads.
+    static inline std::function<void(WizardAgent *, qint16)> duringLoad;
     static inline QList<qint16> pagesLoaded;
     static inline int unloads = 0;
 

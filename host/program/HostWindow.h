@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace host {
+
+class HostSession;
+class WindowWatcher;
+
+// The host program's window, for a person trying the agents by hand: a button per agent, the
+// no-code switch of the command line, holding of posted commands, the live transcript of the
+// host calls and the part-program lines the agents handed over.
+class HostWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    HostWindow(HostSession *session, WindowWatcher *watcher, QWidget *parent = nullptr);
+
+    static QStringList agentProgIds();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void startAgent(const QString &progId);
+    void terminateAgent();
+    void appendLine(const QString &line);
+    void updateState();
+
+    HostSession *m_session;
+    WindowWatcher *m_watcher;
+    QList<QPushButton *> m_cmdStart;
+    QCheckBox *m_chkNoCode;
+    QCheckBox *m_chkHold;
+    QPushButton *m_cmdTerminate;
+    QLabel *m_lblAgent;
+    QPlainTextEdit *m_txtTranscript;
+    QListWidget *m_lstInstructions;
+};
+
+} // namespace host

@@ -1,0 +1,585 @@
+#include "ScriptRunner.h"
+
+#include "ControlFinder.h"
+#include "ControlProperties.h"
+#include "OperatorActions.h"
+#include "ScriptParser.h"
+#include "WindowWatcher.h"
+
+#include "host/Context.h"
+#include "host/CoreData.h"
+#include "host/FeatureObject.h"
+#include "host/HostSession.h"
+#include "host/Transcript.h"
+
+#include "platform/automation/AutomationError.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/IdleWait.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace host {
+
+using automation::Args;
+using automation::AutomationError;
+using automation::CallKind;
+using automation::Variant;
+
+namespace {
+
+bool hasMember(const QStringList &members, const QString &member, CallKind kind)
+{
+    // Automation lets a method be read as a property and the other way round; a put needs a put.
+    for (const QString &entry : members) {
+        const qsizetype blank = entry.indexOf(QLatin1Char(' '));
+        const QString name = blank < 0 ? entry : entry.left(blank);
+        if (name.compare(member, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool isPut = entry.endsWith(QLatin1String("[put]"));
+        if ((kind == CallKind::PropertyPut) == isPut)
+            return true;
+    }
+    return false;
+}
+
+Args valuesFrom(const ScriptLine &line, int first)
+{
+    Args args;
+    for (int i = first; i < line.args.size(); ++i)
+        args.append(line.args.at(i).value);
+    return args;
+}
+
+QString valueText(const Variant &value)
+{
+    return value.isString() ? value.toString() : Transcript::format(value);
+}
+
+QWidget *visibleWindowNamed(const QString &name)
+{
+    if (QWidget *modal = ControlFinder::activeModal(); modal && modal->objectName() == name)
+        return modal;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && window->objectName() == name)
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ScriptRunner::failLine(const QString &message)
+{
+    throw LineFailure{message};
+}
+
+QString ScriptRunner::describeError(const AutomationError &error)
+{
+    return QStringLiteral("error %1 (%2): %3").arg(error.number()).arg(error.source(), error.description());
+}
+
+ScriptRunner::ScriptRunner(HostSession *session, WindowWatcher *watcher, const QList<ScriptLine> &lines,
+                           const QString &scriptName, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_watcher(watcher)
+    , m_lines(lines)
+    , m_scriptName(scriptName)
+    , m_watchdog(new QTimer(this))
+{
+    m_watchdog->setSingleShot(true);
+    m_watchdog->setTimerType(Qt::PreciseTimer);
+    connect(m_watchdog, &QTimer::timeout, this, &ScriptRunner::timedOut);
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    QMetaObject::invokeMethod(this, &ScriptRunner::runLine, Qt::QueuedConnection);
+}
+
+void ScriptRunner::runLine()
+{
+    if (m_finished)
+        return;
+    if (m_index >= m_lines.size()) {
+        finish(0);
+        return;
+    }
+    m_ready = nullptr;
+    m_then = nullptr;
+    m_describe = nullptr;
+    m_watchdog->start(m_timeout);
+    try {
+        execute(m_lines.at(m_index));
+    } catch (const LineFailure &failure) {
+        fail(failure.message);
+    }
+}
+
+void ScriptRunner::advance()
+{
+    if (m_finished)
+        return;
+    m_watchdog->stop();
+    m_ready = nullptr;
+    m_then = nullptr;
+    m_describe = nullptr;
+    ++m_pollGeneration;
+    ++m_index;
+    QMetaObject::invokeMethod(this, &ScriptRunner::runLine, Qt::QueuedConnection);
+}
+
+void ScriptRunner::fail(const QString &problem)
+{
+    if (m_finished)
+        return;
+    const ScriptLine *line = m_index < m_lines.size() ? &m_lines.at(m_index) : nullptr;
+    m_errorString = line ? QStringLiteral("%1:%2: %3\n    %2 | %4")
+                               .arg(m_scriptName)
+                               .arg(line->number)
+                               .arg(problem, line->text)
+                         : QStringLiteral("%1: %2").arg(m_scriptName, problem);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", qPrintable(m_errorString));
+    std::fflush(stderr);
+    finish(1);
+}
+
+void ScriptRunner::timedOut()
+{
+    const QString what = m_describe ? m_describe() : QStringLiteral("the line has not finished");
+    fail(QStringLiteral("not done within %1 s: %2").arg(m_timeout / 1000.0).arg(what));
+}
+
+void ScriptRunner::finish(int exitCode)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_exitCode = exitCode;
+    m_watchdog->stop();
+    ++m_pollGeneration;
+    // As a host does at the end of a job: the agent still alive is terminated, which ends every
+    // wait it is in; windows left open are closed so that nothing holds the program up.
+    if (m_session->agent()) {
+        try {
+            m_session->terminateAgent();
+        } catch (const AutomationError &error) {
+            m_session->transcript()->add(Transcript::errorLine(error));
+        }
+    }
+    closeModalWindows();
+    Q_EMIT finished(exitCode);
+}
+
+void ScriptRunner::closeModalWindows()
+{
+    for (int guard = 0; guard < 20; ++guard) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->hide();
+    }
+}
+
+// ---- Waiting and acting ------------------------------------------------------------------------
+
+void ScriptRunner::waitUntil(Condition ready, Description describe, Step then)
+{
+    m_ready = std::move(ready);
+    m_describe = std::move(describe);
+    m_then = std::move(then);
+    m_pollTurns = 0;
+    const quint64 generation = ++m_pollGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { poll(generation); }, Qt::QueuedConnection);
+}
+
+void ScriptRunner::poll(quint64 generation)
+{
+    if (m_finished || generation != m_pollGeneration || !m_ready)
+        return;
+    try {
+        if (!m_ready()) {
+            // The first turns follow each other at once; a longer wait (a delayed completion)
+            // is tested every few milliseconds instead of keeping a processor busy.
+            const int interval = m_pollTurns++ < 20 ? 0 : 5;
+            QTimer::singleShot(interval, Qt::PreciseTimer, this, [this, generation] { poll(generation); });
+            return;
+        }
+        const Step then = std::move(m_then);
+        m_ready = nullptr;
+        m_then = nullptr;
+        then();
+    } catch (const LineFailure &failure) {
+        fail(failure.message);
+    }
+}
+
+void ScriptRunner::actLater(Step action)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, action = std::move(action)] {
+            if (m_finished)
+                return;
+            advance();
+            try {
+                action();
+            } catch (const AutomationError &error) {
+                // A handler let an automation error out into the event loop: a fault of the
+                // program under test, which a person would have seen crash it.
+                fail(QStringLiteral("the action raised %1").arg(describeError(error)));
+            } catch (const LineFailure &failure) {
+                fail(failure.message);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void ScriptRunner::execute(const ScriptLine &line)
+{
+    const QString &verb = line.verb;
+    if (verb == QLatin1String("set"))
+        setValue(line);
+    else if (verb == QLatin1String("reg"))
+        writeRegistry(line);
+    else if (verb == QLatin1String("ini"))
+        writeIni(line);
+    else if (verb == QLatin1String("start"))
+        startAgent(line);
+    else if (verb == QLatin1String("terminate"))
+        terminateAgent();
+    else if (verb == QLatin1String("call") || verb == QLatin1String("get") || verb == QLatin1String("put"))
+        callAgent(line);
+    else if (verb == QLatin1String("hostcall"))
+        callHost(line);
+    else if (verb == QLatin1String("hold")) {
+        m_session->hold();
+        advance();
+    } else if (verb == QLatin1String("release")) {
+        m_session->release();
+        advance();
+    } else if (verb == QLatin1String("answer"))
+        answer(line);
+    else if (verb == QLatin1String("save"))
+        save(line);
+    else if (verb == QLatin1String("input"))
+        input(line);
+    else if (verb == QLatin1String("wait"))
+        wait(line);
+    else if (verb == QLatin1String("expect"))
+        expect(line);
+    else
+        operatorAction(line);
+}
+
+void ScriptRunner::setValue(const ScriptLine &line)
+{
+    ScriptParser::Target target;
+    QString problem;
+    if (!ScriptParser::parseTarget(line.args.at(0).text, &target, &problem))
+        failLine(problem);
+    try {
+        m_session->setValue(target.object, target.member, target.indices, line.args.at(1).value);
+    } catch (const AutomationError &error) {
+        failLine(QStringLiteral("cannot set %1: %2").arg(line.args.at(0).text, describeError(error)));
+    }
+    advance();
+}
+
+void ScriptRunner::writeRegistry(const ScriptLine &line)
+{
+    const QString keyPath = line.args.at(0).text;
+    registry::Key key = 0;
+    registry::Status status = registry::createKey(registry::LocalMachine, keyPath, &key);
+    if (status == registry::Success) {
+        status = registry::setValue(key, line.args.at(1).text, valueText(line.args.at(2).value).toUtf8());
+        registry::closeKey(key);
+    }
+    if (status != registry::Success)
+        failLine(QStringLiteral("cannot write the registry value (status %1, store %2)")
+                     .arg(status)
+                     .arg(registry::storePath()));
+    advance();
+}
+
+QString ScriptRunner::programInformationFile() const
+{
+    const QString file = m_session->context()->programInformationFile();
+    if (file.isEmpty())
+        failLine(QStringLiteral("the context has no program information file"));
+    return file;
+}
+
+void ScriptRunner::writeIni(const ScriptLine &line)
+{
+    const QString file = programInformationFile();
+    if (!profile::writeString(file, line.args.at(0).text, line.args.at(1).text,
+                              valueText(line.args.at(2).value)))
+        failLine(QStringLiteral("cannot write %1").arg(file));
+    advance();
+}
+
+void ScriptRunner::startAgent(const ScriptLine &line)
+{
+    const QString progId = line.args.at(0).text;
+    const QString commandLine = line.args.size() > 1 ? line.args.at(1).text : QString();
+    try {
+        m_session->startAgent(progId, commandLine);
+    } catch (const AutomationError &error) {
+        if (!m_session->agent())
+            failLine(QStringLiteral("cannot create %1: %2").arg(progId, describeError(error)));
+        // Initialize itself raised: the host sees the error, as a script may want to show.
+        m_session->transcript()->add(Transcript::errorLine(error));
+    }
+    if (m_finished)
+        return;
+    // The wizard window is created inside Initialize; its first page comes later.
+    m_watcher->scan();
+    advance();
+}
+
+void ScriptRunner::terminateAgent()
+{
+    if (!m_session->agent())
+        failLine(QStringLiteral("no agent is running"));
+    try {
+        m_session->terminateAgent();
+    } catch (const AutomationError &error) {
+        m_session->transcript()->add(Transcript::errorLine(error));
+    }
+    advance();
+}
+
+void ScriptRunner::callAgent(const ScriptLine &line)
+{
+    const automation::DispatchPtr agent = m_session->agent();
+    if (!agent)
+        failLine(QStringLiteral("no agent is running (start one first)"));
+    const QString member = line.args.at(0).text;
+    const CallKind kind = line.verb == QLatin1String("call")  ? CallKind::Method
+                          : line.verb == QLatin1String("get") ? CallKind::PropertyGet
+                                                              : CallKind::PropertyPut;
+    if (!hasMember(agent->memberList(), member, kind))
+        failLine(QStringLiteral("%1 has no %2 %3")
+                     .arg(m_session->agentProgId(),
+                          kind == CallKind::PropertyPut ? QStringLiteral("property to put")
+                                                        : QStringLiteral("member"),
+                          member));
+    const Args before = valuesFrom(line, 1);
+    const auto invoke = [this, agent, member, kind, before] {
+        Args args = before;
+        try {
+            const Variant result = agent->invoke(member, kind, args);
+            if (m_finished || kind == CallKind::PropertyPut)
+                return;
+            const bool wroteBack = Transcript::format(Variant(args)) != Transcript::format(Variant(before));
+            m_session->transcript()->add(Transcript::resultLine(result, wroteBack ? args : Args()));
+        } catch (const AutomationError &error) {
+            if (!m_finished)
+                m_session->transcript()->add(Transcript::errorLine(error));
+        }
+    };
+    if (line.async) {
+        actLater(invoke);
+        return;
+    }
+    invoke();
+    advance();
+}
+
+void ScriptRunner::callHost(const ScriptLine &line)
+{
+    const QString object = line.args.at(0).text;
+    const QString member = line.args.at(1).text;
+    QStringList members;
+    if (object.compare(QLatin1String("Context"), Qt::CaseInsensitive) == 0)
+        members = m_session->context()->memberList();
+    else if (object.compare(QLatin1String("MLB"), Qt::CaseInsensitive) == 0)
+        members = m_session->coreData()->memberList();
+    else if (object.compare(QLatin1String("FMC"), Qt::CaseInsensitive) == 0)
+        members = m_session->featureObject()->memberList();
+    else if (!HostSession::objectNames().contains(object, Qt::CaseInsensitive))
+        failLine(QStringLiteral("no host object %1 (the objects are %2)")
+                     .arg(object, HostSession::objectNames().join(QLatin1String(", "))));
+    if (!members.isEmpty() && !hasMember(members, member, CallKind::Method))
+        failLine(QStringLiteral("the host object %1 has no member %2").arg(object, member));
+    const Args before = valuesFrom(line, 2);
+    const bool async = line.async;
+    const auto invoke = [this, object, member, before, async] {
+        Args args = before;
+        try {
+            const Variant result = m_session->call(object, member, args);
+            if (m_finished)
+                return;
+            const bool wroteBack = Transcript::format(Variant(args)) != Transcript::format(Variant(before));
+            m_session->transcript()->add(Transcript::resultLine(result, wroteBack ? args : Args()));
+        } catch (const AutomationError &error) {
+            if (m_finished)
+                return;
+            m_session->transcript()->add(Transcript::errorLine(error));
+            if (error.number() == automation::ErrMemberNotFound && !async)
+                failLine(describeError(error));
+        }
+    };
+    if (async) {
+        actLater(invoke);
+        return;
+    }
+    invoke();
+    advance();
+}
+
+bool ScriptRunner::postedSince(const QString &command)
+{
+    const QStringList &lines = m_session->transcript()->lines();
+    for (qsizetype i = m_postCursor; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (!line.startsWith(QLatin1String("post ")))
+            continue;
+        const qsizetype blank = line.indexOf(QLatin1Char(' '), 5);
+        if (blank > 0 && line.mid(blank + 1) == command) {
+            // Each wait takes one post, so that two posts of the same command are two waits.
+            m_postCursor = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptRunner::wait(const ScriptLine &line)
+{
+    const ScriptArgument &what = line.args.at(0);
+    const auto next = [this] { advance(); };
+    if (what.isWord("page")) {
+        const int page = line.args.at(1).value.toLong();
+        waitUntil(
+            [this, page] {
+                QWidget *wizard = m_watcher->wizard();
+                return wizard && wizard->isVisible() && m_watcher->currentPage() == page;
+            },
+            [this, page] {
+                return QStringLiteral("page %1 is not shown (the page shown is %2)")
+                    .arg(page)
+                    .arg(m_watcher->currentPage());
+            },
+            next);
+    } else if (what.isWord("complete")) {
+        waitUntil([this] { return m_session->isAgentCompleted(); },
+                  [] { return QStringLiteral("the agent has not reported completion"); }, next);
+    } else if (what.isWord("message")) {
+        waitUntil(
+            [] {
+                QWidget *modal = ControlFinder::activeModal();
+                return modal && modal->objectName() == QLatin1String("frmMessageBox");
+            },
+            [] { return QStringLiteral("no message box is open"); }, next);
+    } else if (what.isWord("dialog")) {
+        const QString name = line.args.at(1).text;
+        waitUntil([name] { return visibleWindowNamed(name) != nullptr; },
+                  [name] { return QStringLiteral("no window %1 is open").arg(name); }, next);
+    } else if (what.isWord("idle")) {
+        waitUntil(
+            [this] {
+                return m_session->pendingCommands() == 0 && !ControlFinder::activeModal() &&
+                       ui::WaitMonitor::instance()->innermost() == QLatin1String("navigation");
+            },
+            [this] {
+                return QStringLiteral("not idle: %1 command(s) pending, waits [%2]%3")
+                    .arg(m_session->pendingCommands())
+                    .arg(ui::WaitMonitor::instance()->activeWaits().join(QLatin1String(", ")),
+                         ControlFinder::activeModal() ? QStringLiteral(", a modal window is open")
+                                                      : QString());
+            },
+            next);
+    } else if (what.isWord("post")) {
+        const QString command = Transcript::format(line.args.at(1).value);
+        waitUntil([this, command] { return postedSince(command); },
+                  [command] { return QStringLiteral("the agent has not posted %1").arg(command); }, next);
+    } else {
+        failLine(QStringLiteral("unknown wait %1").arg(what.text));
+    }
+}
+
+void ScriptRunner::expect(const ScriptLine &line)
+{
+    const ScriptArgument &what = line.args.at(0);
+    if (what.isWord("transcript")) {
+        const QString expected = line.args.at(1).text;
+        const qsizetype count = m_session->transcript()->lines().count(expected);
+        if (line.args.size() > 2) {
+            const qint32 wanted = line.args.at(2).value.toLong();
+            if (count != wanted)
+                failLine(QStringLiteral("the transcript holds %1 %2 times, expected %3")
+                             .arg(Transcript::format(Variant(expected)))
+                             .arg(count)
+                             .arg(wanted));
+        } else if (count == 0) {
+            failLine(
+                QStringLiteral("the transcript does not hold %1").arg(Transcript::format(Variant(expected))));
+        }
+    } else if (what.isWord("host")) {
+        ScriptParser::Target target;
+        QString problem;
+        if (!ScriptParser::parseTarget(line.args.at(1).text, &target, &problem))
+            failLine(problem);
+        Variant actual;
+        try {
+            actual = m_session->value(target.object, target.member, target.indices);
+        } catch (const AutomationError &error) {
+            failLine(QStringLiteral("cannot read %1: %2").arg(line.args.at(1).text, describeError(error)));
+        }
+        const Variant &expected = line.args.at(2).value;
+        if (!ControlProperties::equal(actual, expected))
+            failLine(
+                QStringLiteral("%1 is %2, expected %3")
+                    .arg(line.args.at(1).text, Transcript::format(actual), Transcript::format(expected)));
+    } else if (what.isWord("ini")) {
+        const QString actual = profile::readString(programInformationFile(), line.args.at(1).text,
+                                                   line.args.at(2).text, QString(), 65535);
+        const QString expected = valueText(line.args.at(3).value);
+        if (actual != expected)
+            failLine(QStringLiteral("[%1] %2 is %3, expected %4")
+                         .arg(line.args.at(1).text, line.args.at(2).text, Transcript::format(Variant(actual)),
+                              Transcript::format(Variant(expected))));
+    } else {
+        expectControl(line);
+    }
+    advance();
+}
+
+void ScriptRunner::expectControl(const ScriptLine &line)
+{
+    const QString name = line.args.at(0).text;
+    const QString property = line.args.at(1).text;
+    const Variant &expected = line.args.at(2).value;
+    const QWidget *control = ControlFinder::find(name, ControlFinder::Scope::Anywhere);
+    if (!control)
+        failLine(QStringLiteral("no control named %1").arg(name));
+    Variant actual;
+    QString problem;
+    if (!ControlProperties::read(control, property, expected, &actual, &problem))
+        failLine(problem);
+    if (!ControlProperties::equal(actual, expected))
+        failLine(QStringLiteral("%1 %2 is %3, expected %4")
+                     .arg(name, property, Transcript::format(actual), Transcript::format(expected)));
+}
+
+} // namespace host

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ScriptLine.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+namespace automation {
+class AutomationError;
+}
+
+namespace host {
+
+class HostSession;
+class WindowWatcher;
+
+// Plays a script against the host session and the agent's windows, one line per turn of the
+// event loop, so that the agent's waits, the host's completions and the dialogs run between the
+// lines as they would with a person. Waits and operator actions that cannot be done within the
+// time limit (10 s) fail the script; so does an expect that does not hold, and an unknown
+// control or member. At the end, or on failure, an agent still alive is terminated, windows
+// left open are closed and finished() reports the exit code (0 success, 1 failure).
+class ScriptRunner : public QObject
+{
+    Q_OBJECT
+public:
+    ScriptRunner(HostSession *session, WindowWatcher *watcher, const QList<ScriptLine> &lines,
+                 const QString &scriptName, QObject *parent = nullptr);
+    ~ScriptRunner() override;
+
+    // Plays the script from the next turn of the event loop.
+    void start();
+    void setTimeout(int milliseconds) { m_timeout = milliseconds; }
+
+    bool isFinished() const { return m_finished; }
+    int exitCode() const { return m_exitCode; }
+    // The failure message written to standard error, empty on success.
+    QString errorString() const { return m_errorString; }
+
+Q_SIGNALS:
+    void finished(int exitCode);
+
+private:
+    // A line that cannot go on; caught where the line's work is done and turned into the failure.
+    struct LineFailure
+    {
+        QString message;
+    };
+    [[noreturn]] static void failLine(const QString &message);
+    static QString describeError(const automation::AutomationError &error);
+
+    using Condition = std::function<bool()>;
+    using Description = std::function<QString()>;
+    using Step = std::function<void()>;
+    using ControlCheck = std::function<QString(QWidget *)>;
+    using ControlAction = std::function<void(QWidget *)>;
+
+    void runLine();
+    void execute(const ScriptLine &line);
+    void advance();
+    void fail(const QString &problem);
+    void finish(int exitCode);
+    void timedOut();
+
+    // Tests ready() on each turn until it holds, then runs then(); the line's time limit applies.
+    void waitUntil(Condition ready, Description describe, Step then);
+    void poll(quint64 generation);
+    // Runs the action on the next turn, after the script has moved on to the next line, so that
+    // an action that opens a modal window or starts a wait does not hold the script up.
+    void actLater(Step action);
+    // Waits until the named control can be used by a person (and transient() has nothing to
+    // say), checks fatal(), then acts on it.
+    void withControl(const QString &name, ControlCheck fatal, ControlCheck transient, ControlAction action);
+
+    void setValue(const ScriptLine &line);
+    void writeRegistry(const ScriptLine &line);
+    void writeIni(const ScriptLine &line);
+    void startAgent(const ScriptLine &line);
+    void terminateAgent();
+    void callAgent(const ScriptLine &line);
+    void callHost(const ScriptLine &line);
+    void operatorAction(const ScriptLine &line);
+    void answer(const ScriptLine &line);
+    void save(const ScriptLine &line);
+    void input(const ScriptLine &line);
+    void wait(const ScriptLine &line);
+    void expect(const ScriptLine &line);
+    void expectControl(const ScriptLine &line);
+
+    void closeModalWindows();
+    QString programInformationFile() const;
+    bool postedSince(const QString &command);
+
+    HostSession *m_session;
+    WindowWatcher *m_watcher;
+    QList<ScriptLine> m_lines;
+    QString m_scriptName;
+    int m_index = 0;
+    int m_timeout = 10000;
+    QTimer *m_watchdog;
+
+    Condition m_ready;
+    Description m_describe;
+    Step m_then;
+    quint64 m_pollGeneration = 0;
+    int m_pollTurns = 0;
+
+    qsizetype m_postCursor = 0;
+    bool m_started = false;
+    bool m_finished = false;
+    int m_exitCode = 0;
+    QString m_errorString;
+};
+
+} // namespace host

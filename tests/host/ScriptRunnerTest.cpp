@@ -1,0 +1,232 @@
+#include "host/program/ScriptRunner.h"
+#include "host/HostSession.h"
+#include "host/Transcript.h"
+#include "host/program/HostPrompt.h"
+#include "host/program/HostWindow.h"
+#include "host/program/ScriptParser.h"
+#include "host/program/WindowWatcher.h"
+
+#include "TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A box that takes digits only and reformats its text when the focus leaves it, like the
+// agents' numeric boxes.
+class DigitBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    int focusOuts = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString text = event->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit())
+            return;
+        QLineEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        ++focusOuts;
+        setText(QStringLiteral("[%1]").arg(text()));
+        QLineEdit::focusOutEvent(event);
+    }
+};
+
+// A window with named controls standing in for an agent's window.
+class TestWindow : public QWidget
+{
+public:
+    TestWindow()
+    {
+        setObjectName(QStringLiteral("TestWindow"));
+        box = new DigitBox(this);
+        box->setObjectName(QStringLiteral("txtNumber"));
+        check = new QCheckBox(QStringLiteral("Option"), this);
+        check->setObjectName(QStringLiteral("chkOption"));
+        ask = new QPushButton(QStringLiteral("Ask"), this);
+        ask->setObjectName(QStringLiteral("cmdAsk"));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(check);
+        layout->addWidget(ask);
+        QObject::connect(ask, &QPushButton::clicked, this, [this] {
+            QString text;
+            answered = host::HostPrompt::ask(QStringLiteral("Host"), QStringLiteral("Name?"), QString(),
+                                             &text, this);
+            answer = text;
+        });
+    }
+    DigitBox *box;
+    QCheckBox *check;
+    QPushButton *ask;
+    bool answered = false;
+    QString answer;
+};
+
+class ScriptRunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host::HostSession::Options options;
+        options.workspace = m_dir.path();
+        m_session = std::make_unique<host::HostSession>(options);
+        m_watcher = std::make_unique<host::WindowWatcher>(m_session->transcript());
+    }
+
+    // Plays the script to its end and returns the exit code.
+    int play(const QString &source, int timeout = 10000)
+    {
+        host::ScriptParser parser;
+        EXPECT_TRUE(parser.parse(source)) << qPrintable(parser.errorString());
+        host::ScriptRunner runner(m_session.get(), m_watcher.get(), parser.lines(),
+                                  QStringLiteral("test.script"));
+        runner.setTimeout(timeout);
+        QEventLoop loop;
+        QObject::connect(&runner, &host::ScriptRunner::finished, &loop,
+                         [&loop](int code) { loop.exit(code); });
+        runner.start();
+        loop.exec();
+        m_error = runner.errorString();
+        return runner.exitCode();
+    }
+
+    QStringList lines() const { return m_session->transcript()->lines(); }
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<host::HostSession> m_session;
+    std::unique_ptr<host::WindowWatcher> m_watcher;
+    QString m_error;
+};
+
+TEST_F(ScriptRunnerTest, SetsReadsAndCallsHostValues)
+{
+    const int code = play(QStringLiteral("set Machine.Inches true\n"
+                                         "expect host MLB.Inches true\n"
+                                         "hostcall FMC SetBPTolerances \"X\" 0.1 0.2\n"
+                                         "hostcall FMC GetBPTolerances \"X\" 0 0\n"
+                                         "expect transcript \"result null byref [\\\"X\\\",0.1,0.2]\" 1\n"
+                                         "ini \"MeasureWizard\" \"SoftProbe\" \"True\"\n"
+                                         "expect ini \"measurewizard\" \"softprobe\" \"True\"\n"));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
+}
+
+TEST_F(ScriptRunnerTest, FailedExpectNamesTheLineAndStops)
+{
+    const int code = play(QStringLiteral("# first\nexpect host Host.Delay 5\nset Host.Delay 7\n"));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(m_error.contains(QStringLiteral("test.script:2:"))) << qPrintable(m_error);
+    EXPECT_TRUE(m_error.contains(QStringLiteral("Host.Delay is 0, expected 5"))) << qPrintable(m_error);
+    EXPECT_EQ(m_session->delay(), 0) << "a line after the failure ran";
+}
+
+TEST_F(ScriptRunnerTest, UnknownHostMemberAndControlFail)
+{
+    EXPECT_EQ(play(QStringLiteral("hostcall FMC Fly\n")), 1);
+    EXPECT_TRUE(m_error.contains(QStringLiteral("no member Fly"))) << qPrintable(m_error);
+    EXPECT_EQ(play(QStringLiteral("expect cmdNowhere enabled true\n")), 1);
+    EXPECT_TRUE(m_error.contains(QStringLiteral("no control named cmdNowhere"))) << qPrintable(m_error);
+    EXPECT_EQ(play(QStringLiteral("call Mode\n")), 1);
+    EXPECT_TRUE(m_error.contains(QStringLiteral("no agent is running"))) << qPrintable(m_error);
+}
+
+TEST_F(ScriptRunnerTest, TypingRunsKeyFilterAndFocusOut)
+{
+    TestWindow window;
+    window.show();
+    const int code = play(QStringLiteral("type txtNumber \"1a2\"\n"
+                                         "expect txtNumber text \"[12]\"\n"
+                                         "check chkOption 1\n"
+                                         "expect chkOption checked true\n"
+                                         "expect chkOption checked 1\n"));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_EQ(window.box->focusOuts, 1);
+}
+
+TEST_F(ScriptRunnerTest, ModalPromptIsAnsweredAndHidesTheWindowBehind)
+{
+    TestWindow window;
+    window.show();
+    const int code = play(QStringLiteral("click cmdAsk\n"
+                                         "wait dialog HostPrompt\n"
+                                         "expect HostPrompt caption \"Host\"\n"
+                                         "input \"Ada\"\n"));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(window.answered);
+    EXPECT_EQ(window.answer, QStringLiteral("Ada"));
+
+    // While the prompt is open, the window behind it cannot be used.
+    const int blocked = play(QStringLiteral("click cmdAsk\nwait dialog HostPrompt\nclick chkOption\n"), 300);
+    EXPECT_EQ(blocked, 1);
+    EXPECT_TRUE(m_error.contains(QStringLiteral("chkOption is not in the active modal window HostPrompt")))
+        << qPrintable(m_error);
+    EXPECT_FALSE(window.check->isChecked());
+}
+
+TEST_F(ScriptRunnerTest, WaitThatIsNotSatisfiedTimesOut)
+{
+    TestWindow window;
+    window.show();
+    window.box->setEnabled(false);
+    EXPECT_EQ(play(QStringLiteral("wait complete\n"), 200), 1);
+    EXPECT_TRUE(
+        m_error.contains(QStringLiteral("not done within 0.2 s: the agent has not reported completion")))
+        << qPrintable(m_error);
+    EXPECT_EQ(play(QStringLiteral("type txtNumber \"1\"\n"), 200), 1);
+    EXPECT_TRUE(m_error.contains(QStringLiteral("txtNumber is disabled"))) << qPrintable(m_error);
+}
+
+TEST_F(ScriptRunnerTest, HeldCommandsCompleteOnRelease)
+{
+    m_session->hold();
+    m_session->postCommand(automation::Variant(QStringLiteral("QP")), true);
+    const int code = play(QStringLiteral("wait post \"QP\"\n"
+                                         "expect host Host.PendingCommands 1\n"
+                                         "release\n"
+                                         "expect host Host.PendingCommands 0\n"
+                                         "expect transcript \"complete 1\"\n"));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, HostWindowShowsTheTranscriptAndStartErrors)
+{
+    host::HostWindow window(m_session.get(), m_watcher.get());
+    window.show();
+    // This test program links no agents: starting one is refused by the class factory, and the
+    // window reports it in the transcript instead of failing.
+    const int code = play(QStringLiteral("expect HostWindow caption \"Tramiq substitute CMM host\"\n"
+                                         "expect cmdTerminate enabled false\n"
+                                         "check chkNoCode 1\n"
+                                         "click cmdStartTouchScan\n"
+                                         "expect lblAgent text \"No agent running\"\n"
+                                         "set Host.Delay 0\n"));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    const QStringList shown = window.findChild<QPlainTextEdit *>(QStringLiteral("txtTranscript"))
+                                  ->toPlainText()
+                                  .split(QLatin1Char('\n'));
+    ASSERT_FALSE(lines().isEmpty());
+    EXPECT_TRUE(lines().last().startsWith(QStringLiteral("error 429 "))) << qPrintable(lines().last());
+    EXPECT_EQ(shown, lines());
+}
+
+} // namespace
