@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class MotionEditView;
+class QString;
 class QWidget;
 class WizardAgent;
 
@@ -27,6 +29,10 @@ public:
 
     // The window itself: the run loop shows it (modeless) and hides it.
     virtual QWidget *window() = 0;
+    // The window's caption, the title of the agent's messages about the wizard.
+    virtual QString caption() const = 0;
+    // The motion edit page, or nullptr in a form without one.
+    virtual MotionEditView *motionEdit() = 0;
 
     // Drops the reference to the agent and closes the window; the agent does this in Terminate.
     virtual void Unload() = 0;

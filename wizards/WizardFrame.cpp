@@ -518,3 +518,10 @@ void WizardFrame::tabStripChanged(int tabIndex)
         PageLoad(step);
     });
 }
+
+MotionEditView *WizardFrame::motionEdit()
+{
+    // Interim: the motion edit page is being built; until it exists no page of the form offers
+    // the command list.
+    return nullptr;
+}

@@ -37,6 +37,8 @@ public:
     void PostDisable() override;
     void ShowSelf() override;
     QWidget *window() override { return this; }
+    QString caption() const override { return windowTitle(); }
+    MotionEditView *motionEdit() override;
     void Unload() override;
 
     // WizardPageHost

@@ -67,6 +67,8 @@ public:
     void PostDisable() override { calls << QStringLiteral("PostDisable"); }
     void ShowSelf() override { calls << QStringLiteral("ShowSelf"); }
     QWidget *window() override;
+    QString caption() const override { return QStringLiteral("Fake Wizard"); }
+    MotionEditView *motionEdit() override { return nullptr; }
     void Unload() override;
 
     static inline bool initializeResult = true;
