@@ -48,8 +48,8 @@ int main(int argc, char **argv)
         QTimer::singleShot(seconds * 1000, [&] {
             const double cpu = processCpuSeconds() - cpuAtStart;
             const double elapsed = double(wall.elapsed()) / 1000.0;
-            printf("idle wizard: %.3f s processor time over %.3f s wall time (%.2f%% of one core)\n", cpu, elapsed,
-                   100.0 * cpu / elapsed);
+            printf("idle wizard: %.3f s processor time over %.3f s wall time (%.2f%% of one core)\n", cpu,
+                   elapsed, 100.0 * cpu / elapsed);
             session.agent()->put(QStringLiteral("Cancel"), true);
         });
     });

@@ -1,6 +1,10 @@
 #include "FeatureObject.h"
 
+#include "CommandListPlan.h"
 #include "HostFaults.h"
+#include "ScanListBuilder.h"
+
+#include "platform/automation/AutomationError.h"
 
 namespace host {
 
@@ -63,8 +67,9 @@ Variant defaultValue(Kind kind)
 
 } // namespace
 
-FeatureObject::FeatureObject(std::shared_ptr<const HostFaults> faults)
+FeatureObject::FeatureObject(std::shared_ptr<const HostFaults> faults, std::shared_ptr<CommandListPlan> plan)
     : m_faults(std::move(faults))
+    , m_plan(plan ? std::move(plan) : std::make_shared<CommandListPlan>())
 {}
 
 const automation::DispatchTable<FeatureObject> &FeatureObject::dispatchTable()
@@ -74,6 +79,22 @@ const automation::DispatchTable<FeatureObject> &FeatureObject::dispatchTable()
         t.method("Initialize", &FeatureObject::Initialize)
             .method("NewFeature", &FeatureObject::NewFeature)
             .get("FeatureType", &FeatureObject::featureType)
+            .method("MakeCommandList", &FeatureObject::MakeCommandList)
+            .method("ResetCommandList", &FeatureObject::ResetCommandList)
+            .method("GetNextRecord", &FeatureObject::GetNextRecord)
+            .method("GetPreviousRecord", &FeatureObject::GetPreviousRecord)
+            .method("GetCurrentRecord", &FeatureObject::GetCurrentRecord)
+            .method("InsertRecordByKey", &FeatureObject::InsertRecordByKey)
+            .method("AppendRecord", &FeatureObject::AppendRecord)
+            .method("DeleteRecordByKey", &FeatureObject::DeleteRecordByKey)
+            .method("UndeleteRecordByKey", &FeatureObject::UndeleteRecordByKey)
+            .method("SetRecordTarget", &FeatureObject::SetRecordTarget)
+            .method("GetRecordTarget", &FeatureObject::GetRecordTarget)
+            .method("FinishCommandList", &FeatureObject::FinishCommandList)
+            .get("PointsNeeded", &FeatureObject::pointsNeeded)
+            .get("CommandListFinished", &FeatureObject::isListFinished)
+            .get("RecordCount", [](FeatureObject &self) { return qint32(self.m_list.size()); })
+            .get("Records", &FeatureObject::recordArrays)
             .method("GetBPTolerances", &FeatureObject::GetBPTolerances)
             .method("SetBPTolerances", &FeatureObject::SetBPTolerances)
             .get("ToleranceAxes", &FeatureObject::toleranceAxes)
@@ -122,6 +143,126 @@ void FeatureObject::NewFeature(qint16 &type)
     // Starting a feature sets its type only: the wizard writes the scan definition before the
     // command list asks for the feature, and that definition must survive.
     m_featureType = type;
+    m_list.clear();
+    m_listFinished = false;
+}
+
+qint16 FeatureObject::MakeCommandList(qint16 pointsNeeded)
+{
+    m_pointsNeeded = pointsNeeded;
+    m_list.clear();
+    m_listFinished = false;
+    if (m_plan->makeFails)
+        return 1;
+    QList<std::pair<qint32, QString>> records;
+    if (m_plan->planned) {
+        records = m_plan->records;
+        m_plan->planned = false;
+        m_plan->records.clear();
+    } else {
+        ScanListBuilder::Definition d;
+        d.first = m_firstPosition;
+        d.second = m_secondPosition;
+        d.surfaceNormal = m_surfaceNormal;
+        d.increment = property(QStringLiteral("DistTouch")).toDouble();
+        d.altitudeMm = property(QStringLiteral("Altitude")).toDouble();
+        d.clearanceMm = property(QStringLiteral("Clearance")).toDouble();
+        d.inchMode = property(QStringLiteral("InchMode")).toBool();
+        d.plane = property(QStringLiteral("ActivePlane")).toString();
+        d.initialDirection = property(QStringLiteral("InitScanDirection")).toString();
+        records = ScanListBuilder::build(d);
+    }
+    for (const auto &[flags, text] : std::as_const(records))
+        m_list.append(flags, text);
+    return 0;
+}
+
+bool FeatureObject::deliver(const CommandList::Record *record, Variant &into) const
+{
+    if (!record)
+        return false;
+    into = Variant(automation::VariantArray{Variant(record->flags), Variant(record->text),
+                                            Variant(QString::number(record->key))});
+    return true;
+}
+
+bool FeatureObject::GetNextRecord(Variant &record)
+{
+    return deliver(m_list.next(), record);
+}
+
+bool FeatureObject::GetPreviousRecord(Variant &record)
+{
+    return deliver(m_list.previous(), record);
+}
+
+bool FeatureObject::GetCurrentRecord(Variant &record)
+{
+    return deliver(m_list.current(), record);
+}
+
+QString FeatureObject::InsertRecordByKey(qint32 &type, QString &command, const Variant &key)
+{
+    return QString::number(m_list.insertBefore(keyOf(key), type, command));
+}
+
+qint32 FeatureObject::AppendRecord(qint32 type, QString &command)
+{
+    if (command.trimmed().isEmpty())
+        return 0;
+    return m_list.append(type, command);
+}
+
+bool FeatureObject::DeleteRecordByKey(Variant &key)
+{
+    return m_list.setDeleted(keyOf(key), true);
+}
+
+bool FeatureObject::UndeleteRecordByKey(Variant &key)
+{
+    return m_list.setDeleted(keyOf(key), false);
+}
+
+bool FeatureObject::SetRecordTarget(const Variant &key, double x, double y, double z)
+{
+    return m_list.setTarget(keyOf(key), {x, y, z});
+}
+
+bool FeatureObject::GetRecordTarget(const Variant &key, double &x, double &y, double &z)
+{
+    // Where no target was kept the machine's origin is the answer, as for a fresh record.
+    const std::optional<CommandList::Point> target = m_list.target(keyOf(key));
+    const CommandList::Point p = target.value_or(CommandList::Point{});
+    x = p[0];
+    y = p[1];
+    z = p[2];
+    return target.has_value();
+}
+
+automation::VariantArray FeatureObject::recordArrays() const
+{
+    automation::VariantArray result;
+    result.reserve(m_list.size());
+    for (const CommandList::Record &r : m_list.records())
+        result << Variant(
+            automation::VariantArray{Variant(r.flags), Variant(r.text), Variant(QString::number(r.key))});
+    return result;
+}
+
+qint32 FeatureObject::keyOf(const Variant &key)
+{
+    if (key.isString()) {
+        bool ok = false;
+        const qint32 number = key.toString().trimmed().toInt(&ok);
+        return ok ? number : 0;
+    }
+    if (!key.isNumeric())
+        return 0;
+    try {
+        return key.toLong();
+    } catch (const automation::AutomationError &) {
+        return 0;
+    }
 }
 
 void FeatureObject::GetBPTolerances(const QString &axis, double &plus, double &minus) const

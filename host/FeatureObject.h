@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandList.h"
+
 #include "platform/automation/Dispatch.h"
 
 #include <QHash>
@@ -11,17 +13,27 @@
 namespace host {
 
 class HostFaults;
+struct CommandListPlan;
 
 // The host's feature object ("Harnix.Harnix"): the feature the wizard defines. It keeps what the
 // agent writes (properties, tolerances per axis letter, the geometry of the scan path) so that
 // the host and its tests can read it back; the host does not interpret it. Property names are
 // not case-sensitive. Until a property is written it reads False (flags), "" (texts) or 0.
+//
+// It also holds the feature's command list (see CommandList for the cursor). MakeCommandList
+// builds it from the stored scan definition (ScanListBuilder), or takes the list the host's plan
+// gives, or fails as the plan says. Keys reach the object as numbers or as texts of numbers; a
+// key that is neither names no record. AppendRecord puts the record at the very end, after the
+// solve record: appended commands are output commands sent after the motion, and the agent
+// finds them beyond a cursor it moved past the end. An empty command is no part-program line:
+// AppendRecord refuses it (returns 0).
 class FeatureObject : public automation::DispatchObject<FeatureObject>
 {
 public:
     using Vector = std::array<double, 3>;
 
-    explicit FeatureObject(std::shared_ptr<const HostFaults> faults = {});
+    explicit FeatureObject(std::shared_ptr<const HostFaults> faults = {},
+                           std::shared_ptr<CommandListPlan> plan = {});
 
     static const automation::DispatchTable<FeatureObject> &dispatchTable();
     automation::Variant invoke(const QString &member, automation::CallKind kind,
@@ -36,6 +48,28 @@ public:
     bool Initialize();
     void NewFeature(qint16 &type);
     qint16 featureType() const { return m_featureType; }
+
+    qint16 MakeCommandList(qint16 pointsNeeded);
+    void ResetCommandList() { m_list.reset(); }
+    bool GetNextRecord(automation::Variant &record);
+    bool GetPreviousRecord(automation::Variant &record);
+    bool GetCurrentRecord(automation::Variant &record);
+    QString InsertRecordByKey(qint32 &type, QString &command, const automation::Variant &key);
+    qint32 AppendRecord(qint32 type, QString &command);
+    bool DeleteRecordByKey(automation::Variant &key);
+    bool UndeleteRecordByKey(automation::Variant &key);
+    bool SetRecordTarget(const automation::Variant &key, double x, double y, double z);
+    bool GetRecordTarget(const automation::Variant &key, double &x, double &y, double &z);
+    void FinishCommandList() { m_listFinished = true; }
+
+    CommandList &commandList() { return m_list; }
+    const CommandList &commandList() const { return m_list; }
+    qint16 pointsNeeded() const { return m_pointsNeeded; }
+    bool isListFinished() const { return m_listFinished; }
+    // The records as an array of record arrays (flag word, text, key), for scripts.
+    automation::VariantArray recordArrays() const;
+    // The key a script or agent passed, or 0 when it is no number.
+    static qint32 keyOf(const automation::Variant &key);
 
     void GetBPTolerances(const QString &axis, double &plus, double &minus) const;
     void SetBPTolerances(const QString &axis, double plus, double minus);
@@ -62,7 +96,13 @@ private:
         z = v[2];
     }
 
+    bool deliver(const CommandList::Record *record, automation::Variant &into) const;
+
     std::shared_ptr<const HostFaults> m_faults;
+    std::shared_ptr<CommandListPlan> m_plan;
+    CommandList m_list;
+    qint16 m_pointsNeeded = 0;
+    bool m_listFinished = false;
     bool m_initializeResult = true;
     int m_initializeCount = 0;
     qint16 m_featureType = 0;

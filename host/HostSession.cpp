@@ -1,11 +1,13 @@
 #include "HostSession.h"
 
+#include "CommandListPlan.h"
 #include "Context.h"
 #include "CoreData.h"
 #include "FeatureObject.h"
 #include "HostFaults.h"
 #include "Machine.h"
 #include "Transcript.h"
+#include "program/HostPrompt.h"
 
 #include "platform/automation/ClassFactory.h"
 #include "platform/io/ApplicationDirectory.h"
@@ -26,6 +28,16 @@ using automation::Args;
 using automation::AutomationError;
 using automation::CallKind;
 using automation::Variant;
+
+// A command that waits for the operator's answer to the machine's question.
+struct HostSession::Asking
+{
+    Pending command;
+    QStringList texts;
+    qsizetype current = 0;
+    Machine::OperatorQuestion question;
+    QPointer<HostPrompt> prompt;
+};
 
 namespace {
 
@@ -85,10 +97,11 @@ HostSession::HostSession(const Options &options, QObject *parent)
     : QObject(parent)
     , m_transcript(new Transcript(this))
     , m_faults(std::make_shared<HostFaults>())
+    , m_listPlan(std::make_shared<CommandListPlan>())
     , m_coreData(std::make_shared<CoreData>(m_faults))
     , m_machine(std::make_unique<Machine>(m_coreData))
     , m_context(std::make_shared<Context>(this, m_faults))
-    , m_feature(std::make_shared<FeatureObject>(m_faults))
+    , m_feature(std::make_shared<FeatureObject>(m_faults, m_listPlan))
 {
     prepareWorkspace(options);
     m_context->setLanguage(1033);
@@ -102,6 +115,11 @@ HostSession::HostSession(const Options &options, QObject *parent)
 
 HostSession::~HostSession()
 {
+    if (m_asking) {
+        const QPointer<HostPrompt> prompt = m_asking->prompt;
+        m_asking.reset();
+        delete prompt.data();
+    }
     // A host ends the agent it still runs; nothing the agent raises at this point can be reported.
     if (m_agent) {
         try {
@@ -236,7 +254,7 @@ automation::DispatchPtr HostSession::handOutFeatureObject()
     // The object prepared for the next agent goes out first, so that what a script put into it
     // before the agent started reaches the agent; every further creation is a feature of its own.
     if (m_featureHandedOut) {
-        m_feature = std::make_shared<FeatureObject>(m_faults);
+        m_feature = std::make_shared<FeatureObject>(m_faults, m_listPlan);
         m_feature->setInitializeResult(!m_featureInitFails);
     }
     m_featureHandedOut = true;
@@ -341,6 +359,13 @@ void HostSession::postPriority(const Variant &command)
 void HostSession::abortCommand(qint32 id)
 {
     m_transcript->add(QStringLiteral("abort %1").arg(id));
+    if (m_asking && m_asking->command.id == id) {
+        dismissPrompt();
+        Q_EMIT commandAborted(id);
+        Q_EMIT pendingCommandsChanged(pendingCommands());
+        resumePending();
+        return;
+    }
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         if (m_pending.at(i).id == id) {
             m_pending.removeAt(i);
@@ -359,14 +384,22 @@ void HostSession::hold()
 void HostSession::release()
 {
     m_holding = false;
-    // A completion may let the agent post again or hold again; take one command at a time.
-    while (!m_pending.isEmpty() && !m_holding)
+    // A completion may let the agent post again or hold again; take one command at a time. A
+    // command that waits for the operator keeps the others back until it is answered.
+    while (!m_pending.isEmpty() && !m_holding && !m_asking)
         complete(m_pending.takeFirst());
+}
+
+int HostSession::pendingCommands() const
+{
+    return int(m_pending.size()) + (m_asking ? 1 : 0);
 }
 
 QList<qint32> HostSession::pendingIds() const
 {
     QList<qint32> ids;
+    if (m_asking)
+        ids << m_asking->command.id;
     for (const Pending &p : m_pending)
         ids << p.id;
     return ids;
@@ -391,8 +424,9 @@ void HostSession::schedule(qint32 id)
 
 void HostSession::completeById(qint32 id)
 {
-    // A command held meanwhile waits for release(); an aborted or dropped one is gone.
-    if (m_holding)
+    // A command held meanwhile waits for release(); an aborted or dropped one is gone. While the
+    // operator answers the machine, the others wait and are scheduled again afterwards.
+    if (m_holding || m_asking)
         return;
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         if (m_pending.at(i).id == id) {
@@ -404,13 +438,112 @@ void HostSession::completeById(qint32 id)
 
 void HostSession::complete(const Pending &command)
 {
-    m_machine->execute(command.command);
-    m_transcript->add(QStringLiteral("complete %1").arg(command.id));
-    Q_EMIT commandCompleted(command.id);
+    QStringList texts;
+    const automation::VariantArray elements =
+        command.command.isArray() ? command.command.toArray() : automation::VariantArray{command.command};
+    for (const Variant &element : elements)
+        texts.append(element.toString());
+    run(command, texts, 0);
+}
+
+void HostSession::run(const Pending &command, const QStringList &texts, qsizetype from)
+{
+    for (qsizetype i = from; i < texts.size(); ++i) {
+        if (std::optional<Machine::OperatorQuestion> question = m_machine->question(texts.at(i))) {
+            auto asking = std::make_unique<Asking>();
+            asking->command = command;
+            asking->texts = texts;
+            asking->current = i;
+            asking->question = *question;
+            ask(std::move(asking), QString());
+            return;
+        }
+        m_machine->execute(Variant(texts.at(i)));
+    }
+    finish(command.id);
+}
+
+void HostSession::ask(std::unique_ptr<Asking> asking, const QString &problem)
+{
+    const Machine::OperatorQuestion &question = asking->question;
+    auto *prompt = new HostPrompt;
+    prompt->setWindowTitle(question.title);
+    prompt->setPrompt(problem.isEmpty() ? question.prompt
+                                        : problem + QStringLiteral("\n\n") + question.prompt);
+    prompt->setText(question.defaultText);
+    asking->prompt = prompt;
+    m_asking = std::move(asking);
+    // Shown without a nested event loop: the agent's own wait keeps running, and a host call
+    // that completes commands (release) does not stop at the prompt.
+    connect(prompt, &QDialog::finished, this, [this, prompt](int result) {
+        if (m_asking && m_asking->prompt == prompt)
+            answered(result == QDialog::Accepted, prompt->text());
+    });
+    prompt->show();
+    prompt->activateWindow();
+}
+
+void HostSession::answered(bool accepted, const QString &text)
+{
+    std::unique_ptr<Asking> asking = std::move(m_asking);
+    asking->prompt->deleteLater();
+    asking->prompt = nullptr;
+    const QString command = asking->texts.at(asking->current);
+    m_transcript->add(QStringLiteral("prompt %1 -> %2")
+                          .arg(Transcript::format(Variant(command)),
+                               Transcript::format(accepted ? Variant(text) : Variant::null())));
+    if (!accepted && asking->question.cancelAborts) {
+        // The operator did not touch: there is nothing to report, and the agent must not read
+        // a position as the touch.
+        m_transcript->add(QStringLiteral("host-abort %1").arg(asking->command.id));
+        m_context->setLastAbortStatus(true);
+        Q_EMIT commandAborted(asking->command.id);
+        Q_EMIT pendingCommandsChanged(pendingCommands());
+        resumePending();
+        return;
+    }
+    if (!accepted)
+        m_machine->declined(command);
+    if (accepted) {
+        const QString problem = m_machine->answer(command, text);
+        if (!problem.isEmpty()) {
+            asking->question.defaultText = text;
+            ask(std::move(asking), problem);
+            return;
+        }
+    }
+    run(asking->command, asking->texts, asking->current + 1);
+    resumePending();
+}
+
+void HostSession::dismissPrompt()
+{
+    if (!m_asking)
+        return;
+    const std::unique_ptr<Asking> asking = std::move(m_asking);
+    if (HostPrompt *prompt = asking->prompt) {
+        disconnect(prompt, nullptr, this, nullptr);
+        prompt->done(QDialog::Rejected);
+        prompt->deleteLater();
+    }
+}
+
+void HostSession::resumePending()
+{
+    if (m_holding || m_asking)
+        return;
+    for (const Pending &pending : std::as_const(m_pending))
+        schedule(pending.id);
+}
+
+void HostSession::finish(qint32 id)
+{
+    m_transcript->add(QStringLiteral("complete %1").arg(id));
+    Q_EMIT commandCompleted(id);
     Q_EMIT pendingCommandsChanged(pendingCommands());
     if (!m_agent)
         return;
-    Args args{Variant(command.id)};
+    Args args{Variant(id)};
     try {
         m_agent->invoke(QStringLiteral("CommandComplete"), CallKind::Method, args);
     } catch (const AutomationError &error) {
@@ -421,10 +554,29 @@ void HostSession::complete(const Pending &command)
 
 void HostSession::dropPending()
 {
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() && !m_asking)
         return;
+    dismissPrompt();
     m_pending.clear();
     Q_EMIT pendingCommandsChanged(0);
+}
+
+// ---- Command lists -----------------------------------------------------------------------------
+
+void HostSession::planCommandRecord(qint32 flags, const QString &text)
+{
+    m_listPlan->planned = true;
+    m_listPlan->records.append({flags, text});
+}
+
+bool HostSession::makeCommandListFails() const
+{
+    return m_listPlan->makeFails;
+}
+
+void HostSession::setMakeCommandListFails(bool fails)
+{
+    m_listPlan->makeFails = fails;
 }
 
 // ---- Access by name ----------------------------------------------------------------------------
@@ -441,6 +593,7 @@ QStringList HostSession::hostSettingNames()
             QStringLiteral("Hold"),
             QStringLiteral("CoreDataInitFails"),
             QStringLiteral("FeatureInitFails"),
+            QStringLiteral("MakeCommandListFails"),
             QStringLiteral("LastAbortStatus"),
             QStringLiteral("FailMember"),
             QStringLiteral("FailNumber"),
@@ -533,6 +686,8 @@ Variant HostSession::hostValue(const QString &member) const
         return !m_coreData->initializeResult();
     if (is(member, "FeatureInitFails"))
         return m_featureInitFails;
+    if (is(member, "MakeCommandListFails"))
+        return makeCommandListFails();
     if (is(member, "LastAbortStatus"))
         return m_context->lastAbortStatus();
     if (is(member, "FailMember"))
@@ -540,7 +695,7 @@ Variant HostSession::hostValue(const QString &member) const
     if (is(member, "FailNumber"))
         return m_faults->errorNumber();
     if (is(member, "PendingCommands"))
-        return qint32(m_pending.size());
+        return qint32(pendingCommands());
     if (is(member, "LastCommandId"))
         return m_lastCommandId;
     if (is(member, "LastReportError"))
@@ -570,6 +725,8 @@ void HostSession::setHostValue(const QString &member, const Variant &value)
     } else if (is(member, "FeatureInitFails")) {
         m_featureInitFails = value.toBool();
         m_feature->setInitializeResult(!m_featureInitFails);
+    } else if (is(member, "MakeCommandListFails")) {
+        setMakeCommandListFails(value.toBool());
     } else if (is(member, "LastAbortStatus")) {
         m_context->setLastAbortStatus(value.toBool());
     } else if (is(member, "FailMember")) {

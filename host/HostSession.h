@@ -14,6 +14,7 @@ namespace host {
 
 class Context;
 class CoreData;
+struct CommandListPlan;
 class FeatureObject;
 class HostFaults;
 class Machine;
@@ -38,6 +39,10 @@ class Transcript;
 // one for every further creation. featureObject() is the latest, so that what an agent stores
 // can be read back. Only the latest session created serves these ProgIDs.
 //
+// Command lists. Every feature object the session hands out builds its command list as the
+// session's plan says: the scripted list (planCommandRecord) once, or a failure while
+// Host.MakeCommandListFails is set; otherwise from the scan definition it holds.
+//
 // Commands. postCommand (Context.CommandPost) gives each command the next id and completes it
 // asynchronously: on the next turn of the event loop, or after delay() ms. Completing a command
 // lets the machine execute it, logs "complete <id>" and calls the agent's CommandComplete(id).
@@ -45,10 +50,19 @@ class Transcript;
 // abortCommand drops a pending command; postPriority executes at once without a completion call.
 // Terminating the agent drops the commands still pending: their agent no longer waits for them.
 //
+// The operator at the machine. A command the machine cannot finish without the operator (a touch
+// prompt "QU @...@", a machine-agent call "AG Pirnel.Agent <SETTING>") shows the host's prompt
+// (HostPrompt, modal) when it comes to be completed, and completes when the operator has answered;
+// the agent waits in its event loop meanwhile, and the command counts as pending. An answer the
+// machine cannot take asks again with the reason. Cancel keeps a setting as it was and completes;
+// a cancelled touch is aborted by the host: no completion, Context.LastAbortStatus turns True, and
+// the agent waits until its operator ends the wait. An abort or Terminate closes the prompt.
+// Commands posted meanwhile complete after it, in order.
+//
 // Transcript lines written here: "initialize <bool>", "post <id> <command>", "complete <id>",
-// "abort <id>", "priority <command>", "monitor <number> <source> <description>",
-// "instructions <array>", "agent-complete <cancelled>", and "error ..." when the agent's
-// CommandComplete raises an error.
+// "abort <id>", "priority <command>", "prompt <command> -> <answer>" (null when cancelled),
+// "host-abort <id>", "monitor <number> <source> <description>", "instructions <array>",
+// "agent-complete <cancelled>", and "error ..." when the agent's CommandComplete raises an error.
 //
 // Access by name for scripts: setValue, value and call address an object ("Context", "MLB",
 // "FMC", "Machine", "Host"; see host/SETTINGS.md for their members) and raise automation errors:
@@ -103,7 +117,8 @@ public:
     void hold();
     void release();
     bool isHolding() const { return m_holding; }
-    int pendingCommands() const { return int(m_pending.size()); }
+    // Commands posted and not yet completed or aborted, the one waiting for the operator included.
+    int pendingCommands() const;
     QList<qint32> pendingIds() const;
     int delay() const { return m_delay; }
     void setDelay(int milliseconds);
@@ -124,6 +139,12 @@ public:
     static QStringList objectNames();
     static QStringList hostSettingNames();
 
+    // Adds a record to the list the next MakeCommandList of any feature object produces in full
+    // (a script's "list" lines); the records given before that call make up the list.
+    void planCommandRecord(qint32 flags, const QString &text);
+    bool makeCommandListFails() const;
+    void setMakeCommandListFails(bool fails);
+
 Q_SIGNALS:
     void agentStarted(const QString &progId, bool initialized);
     void agentTerminated();
@@ -140,6 +161,7 @@ private:
         qint32 id;
         automation::Variant command;
     };
+    struct Asking;
 
     void prepareWorkspace(const Options &options);
     void seedRegistry();
@@ -148,6 +170,14 @@ private:
     void schedule(qint32 id);
     void completeById(qint32 id);
     void complete(const Pending &command);
+    // Executes the command's texts from the given one on; stops to ask the operator when one
+    // needs an answer, else completes the command.
+    void run(const Pending &command, const QStringList &texts, qsizetype from);
+    void finish(qint32 id);
+    void ask(std::unique_ptr<Asking> asking, const QString &problem);
+    void answered(bool accepted, const QString &text);
+    void dismissPrompt();
+    void resumePending();
     void dropPending();
     automation::Variant hostValue(const QString &member) const;
     void setHostValue(const QString &member, const automation::Variant &value);
@@ -163,6 +193,7 @@ private:
 
     Transcript *m_transcript;
     std::shared_ptr<HostFaults> m_faults;
+    std::shared_ptr<CommandListPlan> m_listPlan;
     std::shared_ptr<CoreData> m_coreData;
     std::unique_ptr<Machine> m_machine;
     std::shared_ptr<Context> m_context;
@@ -178,6 +209,7 @@ private:
     automation::VariantArray m_instructions;
 
     QList<Pending> m_pending;
+    std::unique_ptr<Asking> m_asking;
     qint32 m_lastCommandId = 0;
     bool m_lastReportError = true;
     bool m_holding = false;

@@ -6,6 +6,9 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <cmath>
+
 namespace host {
 
 namespace {
@@ -18,6 +21,11 @@ const QString kSource = QStringLiteral("Machine");
 
 constexpr double kMillimetresPerInch = 25.4;
 constexpr qsizetype kIgnoredKept = 100;
+
+// Commands of a command list that complete without anything to observe here.
+const QStringList kListCommands{QStringLiteral("WM"), QStringLiteral("SU"), QStringLiteral("UM"),
+                                QStringLiteral("RE"), QStringLiteral("PO"), QStringLiteral("BZ"),
+                                QStringLiteral("MN")};
 
 // Axis numbers of the working plane's first axis, second axis and normal (2 = X, 3 = Y, 4 = Z).
 struct PlaneAxes
@@ -49,6 +57,84 @@ bool is(const QString &name, const char *expected)
     return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
 }
 
+QString mnemonicOf(const QString &command)
+{
+    return command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
+}
+
+// The operator prompt of "QU @prompt@": the text between the first and the last "@", or all
+// that follows the mnemonic when it has no such pair.
+QString touchPromptOf(const QString &command)
+{
+    const qsizetype first = command.indexOf(QLatin1Char('@'));
+    const qsizetype last = command.lastIndexOf(QLatin1Char('@'));
+    if (first >= 0 && last > first)
+        return command.mid(first + 1, last - first - 1);
+    return command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
+}
+
+// The setting word of a machine-agent call ("AG Pirnel.Agent BACKOFF"), or empty when the
+// command calls another component.
+QString machineAgentWordOf(const QString &command)
+{
+    const QStringList words = command.simplified().split(QLatin1Char(' '));
+    if (words.size() < 3 || !is(words.at(0), "AG") || !is(words.at(1), "Pirnel.Agent"))
+        return QString();
+    return words.at(2);
+}
+
+// The letters and the text of an operator prompt "G$ @DPR@,@text@".
+struct OperatorPrompt
+{
+    QString letters;
+    QString text;
+};
+
+OperatorPrompt operatorPromptOf(const QString &command)
+{
+    const QStringList parts = command.split(QLatin1Char('@'));
+    OperatorPrompt prompt;
+    prompt.letters = parts.value(1).trimmed().toUpper();
+    prompt.text = parts.value(3);
+    return prompt;
+}
+
+QString letterChoice(const QString &letters)
+{
+    if (letters.isEmpty())
+        return QStringLiteral("Answer with a letter.");
+    QStringList each;
+    for (const QChar letter : letters)
+        each << QString(letter);
+    return QStringLiteral("Answer with one of the letters %1.").arg(each.join(QLatin1String(", ")));
+}
+
+// The numbers after the mnemonic, separated by commas; false when one is no number.
+bool argumentNumbers(const QString &command, QList<double> *numbers)
+{
+    const QString rest = command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
+    for (const QString &part : rest.split(QLatin1Char(','))) {
+        bool ok = false;
+        const double value = part.trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+        numbers->append(value);
+    }
+    return true;
+}
+
+bool hasDigit(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+QString pointText(const std::array<double, 3> &point)
+{
+    return QStringLiteral("%1, %2, %3")
+        .arg(QString::number(point[0], 'g', 12), QString::number(point[1], 'g', 12),
+             QString::number(point[2], 'g', 12));
+}
+
 } // namespace
 
 Machine::Machine(std::shared_ptr<CoreData> registers)
@@ -78,8 +164,7 @@ void Machine::execute(const Variant &command)
 void Machine::executeOne(const QString &command)
 {
     m_lastCommand = command;
-    const QString mnemonic =
-        command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
+    const QString mnemonic = mnemonicOf(command);
     CoreData &r = *m_registers;
     if (mnemonic == QLatin1String("QP")) {
         r.setS8(inHostUnit(m_x));
@@ -96,12 +181,194 @@ void Machine::executeOne(const QString &command)
         // The adjustment happens inside the machine; nothing the agents read changes.
     } else if (findPlane(mnemonic)) {
         setPlane(mnemonic);
+    } else if (m_parameters.isQuery(mnemonic)) {
+        m_parameters.answerQuery(mnemonic, r, m_inches);
+    } else if (mnemonic == QLatin1String("QU")) {
+        touch(m_touchPoint);
+    } else if (mnemonic == QLatin1String("IM")) {
+        if (m_inContact)
+            moveAway();
+        writePositionRegisters();
+    } else if (mnemonic == QLatin1String("AM")) {
+        moveTo(command);
+    } else if (mnemonic == QLatin1String("VT")) {
+        vectorTouch(command);
+    } else if (mnemonic == QLatin1String("G$")) {
+        // Nobody answered the prompt.
+        r.setS0D(QString());
+    } else if (kListCommands.contains(mnemonic)) {
+        // Mode switches, waits and probe settings of the scan: nothing the agents read changes.
+    } else if (m_parameters.settingOfAgentWord(machineAgentWordOf(command)) >= 0) {
+        // Nobody was asked for a new value: the setting stays as it is.
     } else {
         qCDebug(lcMachine) << "no effect:" << command;
         if (m_ignored.size() == kIgnoredKept)
             m_ignored.removeFirst();
         m_ignored.append(command);
     }
+}
+
+void Machine::moveTo(const QString &command)
+{
+    const QString rest = command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
+    const double scale = m_inches ? kMillimetresPerInch : 1.0;
+    std::array<double, 3> position{m_x, m_y, m_z};
+    for (const QString &part : rest.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString item = part.trimmed();
+        const int axis = item.isEmpty() ? -1 : int(QStringLiteral("XYZ").indexOf(item.at(0).toUpper()));
+        bool ok = false;
+        const double value = item.mid(1).toDouble(&ok);
+        if (axis >= 0 && ok)
+            position[std::size_t(axis)] = value * scale;
+        else
+            qCDebug(lcMachine) << "move: no axis value in" << item;
+    }
+    setPosition(position[0], position[1], position[2]);
+    endMotion();
+}
+
+void Machine::vectorTouch(const QString &command)
+{
+    QList<double> numbers;
+    if (argumentNumbers(command, &numbers) && numbers.size() >= 3) {
+        const double scale = m_inches ? kMillimetresPerInch : 1.0;
+        touch({numbers.at(0) * scale, numbers.at(1) * scale, numbers.at(2) * scale});
+    } else {
+        qCDebug(lcMachine) << "vector touch without a point:" << command;
+    }
+    endMotion();
+}
+
+void Machine::endMotion()
+{
+    m_registers->setS0(m_nextMotionStatus);
+    m_nextMotionStatus = 0;
+}
+
+std::optional<Machine::OperatorQuestion> Machine::question(const QString &command) const
+{
+    if (mnemonicOf(command) == QLatin1String("G$")) {
+        const OperatorPrompt prompt = operatorPromptOf(command);
+        OperatorQuestion question;
+        question.title = QStringLiteral("Machine");
+        question.prompt = prompt.text;
+        if (!prompt.letters.isEmpty())
+            question.prompt += QStringLiteral("\n\n") + letterChoice(prompt.letters);
+        question.defaultText = prompt.letters.left(1);
+        return question;
+    }
+    if (mnemonicOf(command) == QLatin1String("QU")) {
+        OperatorQuestion question;
+        question.title = QStringLiteral("Machine");
+        question.prompt =
+            touchPromptOf(command) +
+            QStringLiteral("\n\nTouch the part, then press OK. The probe touches at the point in the box "
+                           "(x, y, z in %1); type another point to touch there.")
+                .arg(m_inches ? QStringLiteral("in") : QStringLiteral("mm"));
+        question.defaultText = pointText(
+            {inHostUnit(m_touchPoint[0]), inHostUnit(m_touchPoint[1]), inHostUnit(m_touchPoint[2])});
+        question.cancelAborts = true;
+        return question;
+    }
+    const int setting = m_parameters.settingOfAgentWord(machineAgentWordOf(command));
+    if (setting < 0)
+        return std::nullopt;
+    OperatorQuestion question;
+    question.title = QStringLiteral("Pirnel.Agent");
+    question.prompt = m_parameters.question(setting, m_inches);
+    question.defaultText = m_parameters.currentText(setting, m_inches);
+    return question;
+}
+
+QString Machine::answer(const QString &command, const QString &text)
+{
+    if (mnemonicOf(command) == QLatin1String("G$")) {
+        const QString letters = operatorPromptOf(command).letters;
+        const QString letter = text.trimmed().left(1).toUpper();
+        if (letter.isEmpty() || (!letters.isEmpty() && !letters.contains(letter)))
+            return letterChoice(letters);
+        m_lastCommand = command;
+        m_registers->setS0D(letter);
+        return QString();
+    }
+    if (mnemonicOf(command) == QLatin1String("QU")) {
+        // Any answer without a number is the operator's touch at the touch point.
+        std::array<double, 3> point = m_touchPoint;
+        if (hasDigit(text)) {
+            QList<double> numbers;
+            if (!MachineParameters::parseNumbers(text, &numbers) || numbers.size() != 3)
+                return QStringLiteral("Type the point as x, y, z, or leave no number in the box.");
+            const double scale = m_inches ? kMillimetresPerInch : 1.0;
+            point = {numbers.at(0) * scale, numbers.at(1) * scale, numbers.at(2) * scale};
+        }
+        m_lastCommand = command;
+        touch(point);
+        return QString();
+    }
+    const int setting = m_parameters.settingOfAgentWord(machineAgentWordOf(command));
+    if (setting < 0) {
+        execute(Variant(command));
+        return QString();
+    }
+    const QString problem = m_parameters.setFromText(setting, text, m_inches);
+    if (problem.isEmpty())
+        m_lastCommand = command;
+    return problem;
+}
+
+void Machine::declined(const QString &command)
+{
+    // A prompt nobody answered must not leave the previous answer for the agent to act on.
+    if (mnemonicOf(command) == QLatin1String("G$"))
+        m_registers->setS0D(QString());
+}
+
+void Machine::touch(const std::array<double, 3> &point)
+{
+    m_x = point[0];
+    m_y = point[1];
+    m_z = point[2];
+    m_inContact = true;
+    m_contactPoint = point;
+    m_awayDirection = effectiveBackoffDirection();
+    m_stepsAway = 0;
+    writePositionRegisters();
+}
+
+void Machine::moveAway()
+{
+    // Counted from the touch, so that the distance after n steps is n steps exactly.
+    ++m_stepsAway;
+    const double distance = m_stepsAway * m_backoffStep;
+    m_x = m_contactPoint[0] + distance * m_awayDirection[0];
+    m_y = m_contactPoint[1] + distance * m_awayDirection[1];
+    m_z = m_contactPoint[2] + distance * m_awayDirection[2];
+}
+
+std::array<double, 3> Machine::effectiveBackoffDirection() const
+{
+    const std::array<double, 3> &d = m_backoffDirection;
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length > 0)
+        return {d[0] / length, d[1] / length, d[2] / length};
+    std::array<double, 3> axis{0.0, 0.0, 0.0};
+    axis[int(findPlane(m_plane)->second) - 2] = 1.0;
+    return axis;
+}
+
+void Machine::writePositionRegisters()
+{
+    CoreData &r = *m_registers;
+    r.setS(2, 0, inHostUnit(m_x));
+    r.setS(3, 0, inHostUnit(m_y));
+    r.setS(4, 0, inHostUnit(m_z));
+}
+
+void Machine::setBackoffStep(double millimetres)
+{
+    if (!(millimetres > 0) || !std::isfinite(millimetres))
+        invalidValue(QStringLiteral("BackoffStep"), QStringLiteral("the step must be greater than 0"));
+    m_backoffStep = millimetres;
 }
 
 double Machine::inHostUnit(double millimetres) const
@@ -124,6 +391,8 @@ void Machine::writeModeRegisters()
 
 void Machine::setPosition(double x, double y, double z)
 {
+    // Moved elsewhere, the probe has left the touch.
+    m_inContact = false;
     m_x = x;
     m_y = y;
     m_z = z;
@@ -164,13 +433,42 @@ void Machine::setAngularDecimals(qint16 decimals)
 
 QStringList Machine::stateNames()
 {
-    return {QStringLiteral("X"),          QStringLiteral("Y"),
-            QStringLiteral("Z"),          QStringLiteral("ProbeDiameter"),
-            QStringLiteral("ProbeType"),  QStringLiteral("SoftProbeOptions"),
-            QStringLiteral("NeedsAD"),    QStringLiteral("Plane"),
-            QStringLiteral("Inches"),     QStringLiteral("OnLine"),
-            QStringLiteral("Decimals"),   QStringLiteral("AngularDecimals"),
-            QStringLiteral("LastCommand")};
+    QStringList names{QStringLiteral("X"),
+                      QStringLiteral("Y"),
+                      QStringLiteral("Z"),
+                      QStringLiteral("ProbeDiameter"),
+                      QStringLiteral("ProbeType"),
+                      QStringLiteral("SoftProbeOptions"),
+                      QStringLiteral("NeedsAD"),
+                      QStringLiteral("Plane"),
+                      QStringLiteral("Inches"),
+                      QStringLiteral("OnLine"),
+                      QStringLiteral("Decimals"),
+                      QStringLiteral("AngularDecimals"),
+                      QStringLiteral("TouchX"),
+                      QStringLiteral("TouchY"),
+                      QStringLiteral("TouchZ"),
+                      QStringLiteral("BackoffI"),
+                      QStringLiteral("BackoffJ"),
+                      QStringLiteral("BackoffK"),
+                      QStringLiteral("BackoffStep"),
+                      QStringLiteral("LastCommand"),
+                      QStringLiteral("NextMotionStatus")};
+    names.append(MachineParameters::names());
+    return names;
+}
+
+int Machine::vectorIndex(const QString &name, const char *prefix, const char *suffixes)
+{
+    const QLatin1String start(prefix);
+    if (name.size() != start.size() + 1 || !name.startsWith(start, Qt::CaseInsensitive))
+        return -1;
+    const char last = name.back().toUpper().toLatin1();
+    for (int i = 0; i < 3; ++i) {
+        if (suffixes[i] == last)
+            return i;
+    }
+    return -1;
 }
 
 Variant Machine::value(const QString &name) const
@@ -201,17 +499,35 @@ Variant Machine::value(const QString &name) const
         return m_angularDecimals;
     if (is(name, "LastCommand"))
         return m_lastCommand;
+    if (const int i = vectorIndex(name, "Touch", "XYZ"); i >= 0)
+        return m_touchPoint[i];
+    if (const int i = vectorIndex(name, "Backoff", "IJK"); i >= 0)
+        return m_backoffDirection[i];
+    if (is(name, "BackoffStep"))
+        return m_backoffStep;
+    if (is(name, "NextMotionStatus"))
+        return m_nextMotionStatus;
+    if (m_parameters.has(name))
+        return m_parameters.value(name);
     return property(name);
 }
 
 void Machine::setValue(const QString &name, const Variant &value)
 {
-    if (is(name, "X")) {
-        m_x = value.toDouble();
-    } else if (is(name, "Y")) {
-        m_y = value.toDouble();
-    } else if (is(name, "Z")) {
-        m_z = value.toDouble();
+    if (is(name, "X") || is(name, "Y") || is(name, "Z")) {
+        const double coordinate = value.toDouble();
+        setPosition(is(name, "X") ? coordinate : m_x, is(name, "Y") ? coordinate : m_y,
+                    is(name, "Z") ? coordinate : m_z);
+    } else if (const int touchAxis = vectorIndex(name, "Touch", "XYZ"); touchAxis >= 0) {
+        m_touchPoint[touchAxis] = value.toDouble();
+    } else if (const int backoffAxis = vectorIndex(name, "Backoff", "IJK"); backoffAxis >= 0) {
+        m_backoffDirection[backoffAxis] = value.toDouble();
+    } else if (is(name, "BackoffStep")) {
+        setBackoffStep(value.toDouble());
+    } else if (is(name, "NextMotionStatus")) {
+        m_nextMotionStatus = value.toLong();
+    } else if (m_parameters.has(name)) {
+        m_parameters.setValue(name, value);
     } else if (is(name, "ProbeDiameter")) {
         const double diameter = value.toDouble();
         if (diameter < 0)

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "MachineParameters.h"
+
 #include "platform/automation/Variant.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace host {
 
@@ -20,10 +24,38 @@ class CoreData;
 // The mode registers of the core-data object (MpOnLine, Inches, s1 to s3, S6A(1), S6A(2)) follow
 // the machine: they are written when the machine's state changes, so the host and the registers
 // agree. A register written directly keeps that value until the machine writes it again.
+//
+// Teaching. "QU @prompt@" asks the operator to touch the part; the probe touches at the touch
+// point (or where the operator's answer says) and the touched position goes into s(2,0), s(3,0),
+// s(4,0). Each later "IM" moves the probe away from that touch by one back-off step along the
+// back-off direction and reports the new position there. Without a touch, "IM" reports the
+// position where the probe stands.
+//
+// Motion. "AM X..,Y..,Z.." moves to the absolute position (axes left out keep theirs); "VT x,y,z,
+// i,j,k" touches the part at x, y, z. Both are in the host's unit. Each motion ends with the
+// status S0: 0, or once the status given with setNextMotionStatus. The commands of a command
+// list that have nothing to show here ("WM", "SU", "UM", "RE", "PO", "BZ", "MN") complete without
+// effect and keep S0 as the last motion left it.
+//
+// Some commands need the operator before they can finish: the touch prompt, the operator prompt
+// "G$ @<letters>@,@<text>@" whose answer letter goes into S0D, and the machine agent's calls
+// ("AG Pirnel.Agent BACKOFF") that ask for a new value of a setting. The host asks question()
+// first and hands the answer to answer(), or calls declined() when the operator cancels;
+// executed without asking, a touch prompt touches at the touch point, an operator prompt leaves
+// S0D empty (nobody answered) and a machine-agent call changes nothing.
 class Machine
 {
 public:
     enum class ProbeType { Touch = 1, Analog = 2 };
+
+    struct OperatorQuestion
+    {
+        QString title;
+        QString prompt;
+        QString defaultText;
+        // Cancelling a touch prompt leaves the command undone; cancelling a change keeps the value.
+        bool cancelAborts = false;
+    };
 
     explicit Machine(std::shared_ptr<CoreData> registers);
 
@@ -31,9 +63,23 @@ public:
     // Commands the machine does not know complete without effect.
     void execute(const automation::Variant &command);
 
+    // What the operator must answer before the command (one text) can finish, if anything.
+    std::optional<OperatorQuestion> question(const QString &command) const;
+    // Finishes the command with the operator's answer. Returns why the answer cannot be taken
+    // (the operator is asked again); empty when the command is done.
+    QString answer(const QString &command, const QString &text);
+    // The operator cancelled the question of the command.
+    void declined(const QString &command);
+
+    // The status the next motion ends with (then 0 again); 0 when none was given.
+    qint32 nextMotionStatus() const { return m_nextMotionStatus; }
+    void setNextMotionStatus(qint32 status) { m_nextMotionStatus = status; }
+
     // Machine state and properties by name, as the host's settings address them. State names:
     // X, Y, Z, ProbeDiameter, ProbeType, SoftProbeOptions, NeedsAD, Plane, Inches, OnLine,
-    // Decimals, AngularDecimals, LastCommand (read only). Any other name is a machine property
+    // Decimals, AngularDecimals, TouchX, TouchY, TouchZ, BackoffI, BackoffJ, BackoffK,
+    // BackoffStep, LastCommand (read only), and the settings of MachineParameters (Backoff,
+    // MoveToleranceX, ...). Any other name is a machine property
     // (the answers of the context's MachineProperty): Empty or Null unsets it.
     automation::Variant value(const QString &name) const;
     void setValue(const QString &name, const automation::Variant &value);
@@ -67,6 +113,22 @@ public:
     qint16 angularDecimals() const { return m_angularDecimals; }
     void setAngularDecimals(qint16 decimals);
 
+    MachineParameters &parameters() { return m_parameters; }
+    const MachineParameters &parameters() const { return m_parameters; }
+
+    // Where a touch prompt touches the simulated part (millimetres).
+    std::array<double, 3> touchPoint() const { return m_touchPoint; }
+    void setTouchPoint(const std::array<double, 3> &point) { m_touchPoint = point; }
+    // The direction the probe moves away from a touch; 0, 0, 0 (the default) means the working
+    // plane's second axis. The length of the vector does not matter.
+    std::array<double, 3> backoffDirection() const { return m_backoffDirection; }
+    void setBackoffDirection(const std::array<double, 3> &direction) { m_backoffDirection = direction; }
+    // How far each "IM" moves the probe away from the touch (millimetres).
+    double backoffStep() const { return m_backoffStep; }
+    void setBackoffStep(double millimetres);
+    // Touches the part at the point: the probe stands there and later "IM"s move it away.
+    void touch(const std::array<double, 3> &point);
+
     // The text of the last command executed ("" before the first), and those it did not know.
     QString lastCommand() const { return m_lastCommand; }
     QStringList ignoredCommands() const { return m_ignored; }
@@ -75,6 +137,14 @@ private:
     void executeOne(const QString &command);
     double inHostUnit(double millimetres) const;
     void writeModeRegisters();
+    void writePositionRegisters();
+    void moveAway();
+    void moveTo(const QString &command);
+    void vectorTouch(const QString &command);
+    void endMotion();
+    std::array<double, 3> effectiveBackoffDirection() const;
+    // The axis (0, 1, 2) a name made of the prefix and one of the three suffix letters addresses.
+    static int vectorIndex(const QString &name, const char *prefix, const char *suffixes);
 
     std::shared_ptr<CoreData> m_registers;
     double m_x = 0.0;
@@ -95,6 +165,18 @@ private:
         automation::Variant value;
     };
     QList<Property> m_properties;
+    MachineParameters m_parameters;
+
+    std::array<double, 3> m_touchPoint{50.0, 25.0, -10.0};
+    std::array<double, 3> m_backoffDirection{0.0, 0.0, 0.0};
+    double m_backoffStep = 0.5;
+    bool m_inContact = false;
+    std::array<double, 3> m_contactPoint{};
+    std::array<double, 3> m_awayDirection{};
+    int m_stepsAway = 0;
+
+    qint32 m_nextMotionStatus = 0;
+
     QString m_lastCommand;
     QStringList m_ignored;
 };

@@ -19,11 +19,12 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-// The offscreen platform reports size hints it cannot honour; that noise would hide real
-// warnings on standard error.
+// The offscreen platform reports what it cannot do (size hints, raising a window); that noise
+// would hide real warnings on standard error.
 void filterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.contains(QLatin1String("propagateSizeHints")))
+    if (message.contains(QLatin1String("propagateSizeHints")) ||
+        message.contains(QLatin1String("does not support raise()")))
         return;
     if (previousHandler)
         previousHandler(type, context, message);

@@ -8,6 +8,8 @@
 #include "platform/automation/ClassFactory.h"
 #include "platform/ui/ScreenPointer.h"
 
+#include <QDialog>
+
 using automation::Args;
 using automation::DispatchPtr;
 using automation::Variant;
@@ -101,7 +103,20 @@ void Agent::releaseForm()
     if (!m_form)
         return;
     std::unique_ptr<WizardForm> form = std::move(m_form);
+    // Terminate may arrive while one of the form's own dialogs runs its modal loop further up the
+    // stack (the Save As dialog, its overwrite question). Those dialogs are asked to close, and the
+    // form is deleted only once control is back in the event loop, never under their feet.
+    if (QWidget *window = form->window()) {
+        for (QDialog *dialog : window->findChildren<QDialog *>()) {
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    }
     form->Unload();
+    if (auto *object = dynamic_cast<QObject *>(form.get())) {
+        form.release();
+        object->deleteLater();
+    }
 }
 
 void Agent::PostEnable()

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
+class MotionEditView;
 class WizardForm;
+struct CommandRecord;
 
 // One scan agent. TouchScan, SoftScan and Measure are this class with their variant; the host
 // calls it by member name, the wizard form through WizardAgent.
@@ -128,8 +130,42 @@ public:
 private:
     bool runPage(qint16 page);
     void showPage(qint16 page);
-    void runCommandListPage();
     bool runFinishPage();
+
+    // Command-list page and replay (AgentCommandList.cpp).
+    void runCommandListPage();
+    void sendWholeList();
+    void runEditRequest();
+    void rewind();
+    void restart();
+    void step();
+    void start();
+    void stopRun();
+    void stopAfterHostAbort();
+    bool pointsLimitReached(const CommandRecord &record);
+    void lowerPointsCount(const CommandRecord &record);
+
+    // Moving back, recording and editing (AgentRecord.cpp).
+    void stepBack();
+    void retreat();
+    void record();
+    bool recordInterrupted();
+    void insertCommand();
+    void deleteSelected(bool bDelete);
+    void moveClearOf(const CommandRecord &record);
+    void moveToTarget(const QString &key);
+    bool recordTargetHere(const QString &key);
+    void sendMotionUnit(const CommandRecord &record);
+
+    // The feature object's command list and its cursor.
+    bool fetchRecord(const QString &member, CommandRecord &record);
+    bool currentRecord(CommandRecord &record);
+    bool nextRecord(CommandRecord &record);
+    bool previousRecord(CommandRecord &record);
+    void resetCommandList();
+    void seekRecord(const QString &key);
+    MotionEditView &motionEdit();
+    double coreNumber(const char *member);
     WizardForm &wizardForm();
     void readSavedDefaults();
     void writeSavedDefaults();
@@ -166,6 +202,8 @@ private:
     qint32 m_pendingEditCommand = 0;
     bool m_hostAborted = false;
     QString m_longestCommandText;
+    qint32 m_pointsCount = 0;         // probe points run since the list was rewound
+    bool m_pointsNoticeShown = false; // the operator was told the points needed are reached
     std::shared_ptr<automation::KeyedList> m_reportRows;
     std::shared_ptr<automation::KeyedList> m_reportColumns;
 };

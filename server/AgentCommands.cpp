@@ -1,5 +1,10 @@
 #include "Agent.h"
 
+#include "CommandRecord.h"
+
+#include "wizards/MotionEditView.h"
+#include "wizards/WizardForm.h"
+
 #include "platform/ui/IdleWait.h"
 
 using automation::Args;
@@ -99,20 +104,34 @@ void Agent::InternalInsertCommand(const QString &sKey, const QString &sCmd, qint
 {
     if (m_terminating || sCmd.isEmpty())
         return;
-    Args insert{Variant(iType), Variant(sCmd), Variant(Variant(sKey).toLong())};
+    // An empty key (a list without a solve record, END selected) means the end of the list.
+    const qint32 beforeKey = sKey.trimmed().isEmpty() ? 0 : Variant(sKey).toLong();
+    Args insert{Variant(iType), Variant(sCmd), Variant(beforeKey)};
     const QString newKey = automation::deref(FMC(), m_variant.progId)
                                .callByRef(QStringLiteral("InsertRecordByKey"), insert)
                                .toString();
-    Q_UNUSED(newKey);
-    if (sCmd.size() > m_longestCommandText.size())
+    MotionEditView *view = m_form ? m_form->motionEdit() : nullptr;
+    const bool longer = sCmd.size() > m_longestCommandText.size();
+    if (longer)
         m_longestCommandText = sCmd;
-    // Interim: showing the new record in the command list (and making it current) comes with
-    // the motion edit page.
-}
-
-void Agent::MELoadCommandList()
-{
-    // Interim: the command list is loaded into the motion edit page when that page exists.
+    if (!view)
+        return;
+    view->MEAddItem(newKey, sCmd);
+    if (longer)
+        view->SetListColumnWidth(m_longestCommandText);
+    if (view->MEInsertKey() != view->MECurrentKey())
+        return;
+    // Inserted before the line that runs next: the new record runs first, so the cursor moves
+    // back onto it. With END current the cursor may stand past the end, behind records that are
+    // not shown (the solve record), so it goes back until it reaches the new record.
+    CommandRecord record;
+    while (previousRecord(record)) {
+        if (record.key == newKey) {
+            view->MESetCurrent(newKey);
+            return;
+        }
+    }
+    seekRecord(view->MECurrentKey());
 }
 
 void Agent::MESetCommand(const QString &sKey)

@@ -136,13 +136,6 @@ WizardForm &Agent::wizardForm()
     return *m_form;
 }
 
-void Agent::runCommandListPage()
-{
-    // Interim: the host's command list and the motion edit page come with their own step of the
-    // wizard; until then the run goes straight on to the finish page.
-    m_currentPage = m_variant.finishPage;
-}
-
 bool Agent::runFinishPage()
 {
     // Interim: the results, report and output commands come with their own step of the wizard;

@@ -10,7 +10,10 @@ const AgentVariant &AgentVariant::touchScan()
                                       QStringLiteral("AG LOVATT"),
                                       true,
                                       6,
-                                      4};
+                                      4,
+                                      false,
+                                      false,
+                                      16};
     return variant;
 }
 
@@ -24,7 +27,10 @@ const AgentVariant &AgentVariant::softScan()
                                       QStringLiteral("AG SORAVIN"),
                                       true,
                                       6,
-                                      4};
+                                      4,
+                                      true,
+                                      true,
+                                      17};
     return variant;
 }
 
@@ -38,6 +44,9 @@ const AgentVariant &AgentVariant::measure()
                                       QString(),
                                       false,
                                       5,
-                                      3};
+                                      3,
+                                      false,
+                                      false,
+                                      0};
     return variant;
 }

@@ -18,6 +18,10 @@ struct AgentVariant
     bool stopAbortsSend;     // the motion edit page's Stop aborts a command being sent
     qint16 finishPage;       // the last page; the command list is the page before it
     qint16 dataOutputPage;
+    // Command list replay.
+    bool analogProbe;             // soft probe: no probe points to record, "AD" resets it after an abort
+    bool motionUnitsReportErrors; // the report flag of the list's motion units
+    qint16 commandListFeature;    // NewFeature type of the list; 0: by the shared soft-probe choice
 
     static const AgentVariant &touchScan();
     static const AgentVariant &softScan();

@@ -5,6 +5,7 @@
 #include "MachineParametersPage.h"
 #include "MachineParametersVariant.h"
 #include "ModePage.h"
+#include "MotionEditPage.h"
 #include "ScanPathPage.h"
 #include "WizardPageHost.h"
 
@@ -22,6 +23,7 @@ WizardPage *createPage(PageType type, WizardPageHost &host, int pageIndex, QWidg
     case PageType::ScanPath:
         return new ScanPathPage(host, pageIndex, parent);
     case PageType::MotionEdit:
+        return new MotionEditPage(host, pageIndex, parent);
     case PageType::SoftProbe:
     case PageType::Filter:
         break;

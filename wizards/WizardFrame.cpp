@@ -1,6 +1,7 @@
 #include "WizardFrame.h"
 
 #include "HandlerErrors.h"
+#include "MotionEditView.h"
 #include "PageFactory.h"
 #include "Placement.h"
 #include "SidePicture.h"
@@ -521,7 +522,5 @@ void WizardFrame::tabStripChanged(int tabIndex)
 
 MotionEditView *WizardFrame::motionEdit()
 {
-    // Interim: the motion edit page is being built; until it exists no page of the form offers
-    // the command list.
-    return nullptr;
+    return dynamic_cast<MotionEditView *>(page(m_variant.pageIndexOf(PageType::MotionEdit)));
 }

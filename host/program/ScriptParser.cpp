@@ -236,7 +236,8 @@ bool checkWait(const ScriptLine &line, Form &form)
 bool checkExpect(const ScriptLine &line, Form &form)
 {
     const char *usage = "expect <control> <property> <value> | transcript <line> [<count>] | "
-                        "host <Object>.<Member> <value> | ini <section> <key> <value>";
+                        "host <Object>.<Member> <value> | path <Object>.<Member> <path> | "
+                        "ini <section> <key> <value>";
     if (!form.countIs(2, 4, usage))
         return false;
     const ScriptArgument &what = line.args.at(0);
@@ -245,6 +246,8 @@ bool checkExpect(const ScriptLine &line, Form &form)
                (form.count() == 2 || form.wholeNumber(2, "a count", 0, 1000000));
     if (what.isWord("host"))
         return form.countIs(3, 3, usage) && form.target(1) && form.value(2, "the expected value");
+    if (what.isWord("path"))
+        return form.countIs(3, 3, usage) && form.target(1) && form.text(2, "a path");
     if (what.isWord("ini"))
         return form.countIs(4, 4, usage) && form.text(1, "a section") && form.text(2, "a key") &&
                form.value(3, "the expected value");
@@ -274,6 +277,8 @@ bool checkForm(const ScriptLine &line, QString *error)
     if (verb == QLatin1String("ini"))
         return form.countIs(3, 3, "ini <section> <key> <value>") && form.text(0, "a section") &&
                form.text(1, "a key") && form.value(2, "a value");
+    if (verb == QLatin1String("file"))
+        return form.countIs(2, 2, "file <path> <text>") && form.text(0, "a path") && form.text(1, "a text");
     if (verb == QLatin1String("start"))
         return form.countIs(1, 2, "start <ProgID> [<command line>]") && form.word(0, "a ProgID") &&
                (form.count() == 1 || form.text(1, "a command line"));
@@ -315,6 +320,9 @@ bool checkForm(const ScriptLine &line, QString *error)
         return form.textOrCancel("save <path> | save cancel");
     if (verb == QLatin1String("input"))
         return form.textOrCancel("input <text> | input cancel");
+    if (verb == QLatin1String("list"))
+        return form.countIs(2, 2, "list <flags> <text>") && form.wholeNumber(0, "a flag word", 0, 65535) &&
+               form.text(1, "a command text");
     if (verb == QLatin1String("wait"))
         return checkWait(line, form);
     if (verb == QLatin1String("expect"))
@@ -326,15 +334,15 @@ bool checkForm(const ScriptLine &line, QString *error)
 
 QStringList ScriptParser::commands()
 {
-    return {QStringLiteral("set"),   QStringLiteral("reg"),       QStringLiteral("ini"),
-            QStringLiteral("start"), QStringLiteral("terminate"), QStringLiteral("call"),
-            QStringLiteral("get"),   QStringLiteral("put"),       QStringLiteral("hostcall"),
-            QStringLiteral("hold"),  QStringLiteral("release"),   QStringLiteral("click"),
-            QStringLiteral("check"), QStringLiteral("choose"),    QStringLiteral("tab"),
-            QStringLiteral("type"),  QStringLiteral("key"),       QStringLiteral("button"),
-            QStringLiteral("item"),  QStringLiteral("close"),     QStringLiteral("answer"),
-            QStringLiteral("save"),  QStringLiteral("input"),     QStringLiteral("wait"),
-            QStringLiteral("expect")};
+    return {QStringLiteral("set"),      QStringLiteral("reg"),    QStringLiteral("ini"),
+            QStringLiteral("file"),     QStringLiteral("start"),  QStringLiteral("terminate"),
+            QStringLiteral("call"),     QStringLiteral("get"),    QStringLiteral("put"),
+            QStringLiteral("hostcall"), QStringLiteral("hold"),   QStringLiteral("release"),
+            QStringLiteral("click"),    QStringLiteral("check"),  QStringLiteral("choose"),
+            QStringLiteral("tab"),      QStringLiteral("type"),   QStringLiteral("key"),
+            QStringLiteral("button"),   QStringLiteral("item"),   QStringLiteral("close"),
+            QStringLiteral("answer"),   QStringLiteral("save"),   QStringLiteral("input"),
+            QStringLiteral("wait"),     QStringLiteral("expect"), QStringLiteral("list")};
 }
 
 QStringList ScriptParser::expectProperties()

@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -262,6 +265,8 @@ void ScriptRunner::execute(const ScriptLine &line)
         writeRegistry(line);
     else if (verb == QLatin1String("ini"))
         writeIni(line);
+    else if (verb == QLatin1String("file"))
+        writeFile(line);
     else if (verb == QLatin1String("start"))
         startAgent(line);
     else if (verb == QLatin1String("terminate"))
@@ -284,7 +289,10 @@ void ScriptRunner::execute(const ScriptLine &line)
         input(line);
     else if (verb == QLatin1String("wait"))
         wait(line);
-    else if (verb == QLatin1String("expect"))
+    else if (verb == QLatin1String("list")) {
+        m_session->planCommandRecord(line.args.at(0).value.toLong(), line.args.at(1).text);
+        advance();
+    } else if (verb == QLatin1String("expect"))
         expect(line);
     else
         operatorAction(line);
@@ -334,6 +342,22 @@ void ScriptRunner::writeIni(const ScriptLine &line)
     if (!profile::writeString(file, line.args.at(0).text, line.args.at(1).text,
                               valueText(line.args.at(2).value)))
         failLine(QStringLiteral("cannot write %1").arg(file));
+    advance();
+}
+
+QString ScriptRunner::workspacePath(const QString &path) const
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QDir(m_session->workspace()).absoluteFilePath(path));
+}
+
+void ScriptRunner::writeFile(const ScriptLine &line)
+{
+    const QString path = workspacePath(line.args.at(0).text);
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+        !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(line.args.at(1).text.toUtf8()) < 0 || !file.flush())
+        failLine(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     advance();
 }
 
@@ -551,6 +575,22 @@ void ScriptRunner::expect(const ScriptLine &line)
             failLine(
                 QStringLiteral("%1 is %2, expected %3")
                     .arg(line.args.at(1).text, Transcript::format(actual), Transcript::format(expected)));
+    } else if (what.isWord("path")) {
+        ScriptParser::Target target;
+        QString problem;
+        if (!ScriptParser::parseTarget(line.args.at(1).text, &target, &problem))
+            failLine(problem);
+        Variant actual;
+        try {
+            actual = m_session->value(target.object, target.member, target.indices);
+        } catch (const AutomationError &error) {
+            failLine(QStringLiteral("cannot read %1: %2").arg(line.args.at(1).text, describeError(error)));
+        }
+        const QString expected = workspacePath(line.args.at(2).text);
+        if (!actual.isString() || actual.toString() != expected)
+            failLine(QStringLiteral("%1 is %2, expected %3")
+                         .arg(line.args.at(1).text, Transcript::format(actual),
+                              Transcript::format(Variant(expected))));
     } else if (what.isWord("ini")) {
         const QString actual = profile::readString(programInformationFile(), line.args.at(1).text,
                                                    line.args.at(2).text, QString(), 65535);

@@ -80,6 +80,9 @@ private:
     void setValue(const ScriptLine &line);
     void writeRegistry(const ScriptLine &line);
     void writeIni(const ScriptLine &line);
+    void writeFile(const ScriptLine &line);
+    // A path of the script: a relative one names a file of the host's workspace.
+    QString workspacePath(const QString &path) const;
     void startAgent(const ScriptLine &line);
     void terminateAgent();
     void callAgent(const ScriptLine &line);

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -225,7 +226,12 @@ void ScriptRunner::save(const ScriptLine &line)
                 });
                 return;
             }
-            fileDialog->selectFile(path);
+            // The name goes into the dialog's file name box as a person types it: selectFile()
+            // leaves that box alone while it has the focus, which it has in a dialog for saving.
+            if (auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nameBox->setText(path);
+            else
+                fileDialog->selectFile(path);
             auto *buttons = fileDialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
             QPointer<QAbstractButton> accept;
             if (buttons)
@@ -247,8 +253,9 @@ void ScriptRunner::save(const ScriptLine &line)
                 [dialog] {
                     if (dialog->isNull() || !(*dialog)->isVisible())
                         return true;
+                    // The replace question is a window of its own, owned by the file dialog.
                     auto *question = qobject_cast<QMessageBox *>(ControlFinder::activeModal());
-                    if (question && (*dialog)->isAncestorOf(question)) {
+                    if (question && question->parentWidget() == dialog->data()) {
                         const QPointer<QAbstractButton> yes = question->button(QMessageBox::Yes);
                         if (yes)
                             QMetaObject::invokeMethod(

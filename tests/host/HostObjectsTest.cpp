@@ -208,7 +208,7 @@ TEST(FeatureObject, GeometryIsStoredAndReadBack)
             feature.call(QStringLiteral("SetSurfaceNormal"), {Variant("up"), Variant(0.0), Variant(0.0)});
         }),
         automation::ErrTypeMismatch);
-    EXPECT_EQ(errorNumberOf([&] { feature.get(QStringLiteral("MakeCommandList")); }),
+    EXPECT_EQ(errorNumberOf([&] { feature.get(QStringLiteral("MakeCoffee")); }),
               automation::ErrMemberNotFound);
 }
 

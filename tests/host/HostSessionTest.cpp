@@ -5,6 +5,7 @@
 #include "host/Machine.h"
 #include "host/Transcript.h"
 
+#include "FakeAgent.h"
 #include "TestEnvironment.h"
 
 #include "platform/automation/ClassFactory.h"
@@ -30,58 +31,9 @@ using automation::Variant;
 using automation::VariantArray;
 using host::HostSession;
 
-// An agent as the host sees it: it records what the host calls on it.
-class FakeAgent : public automation::DispatchObject<FakeAgent>
-{
-public:
-    static const automation::DispatchTable<FakeAgent> &dispatchTable()
-    {
-        static const automation::DispatchTable<FakeAgent> table = [] {
-            automation::DispatchTable<FakeAgent> t(QStringLiteral("Test.FakeAgent"));
-            t.method("Initialize", &FakeAgent::Initialize)
-                .method("CommandComplete", &FakeAgent::CommandComplete)
-                .method("Terminate", &FakeAgent::Terminate);
-            return t;
-        }();
-        return table;
-    }
-
-    bool Initialize(const DispatchPtr &obj, const QString &sCmd)
-    {
-        context = obj;
-        commandLine = sCmd;
-        return initializeResult;
-    }
-    void CommandComplete(qint32 id)
-    {
-        if (failCompletion)
-            throw AutomationError(5000, QStringLiteral("Test.FakeAgent"), QStringLiteral("refused"));
-        completed.append(id);
-    }
-    void Terminate() { ++terminated; }
-
-    DispatchPtr context;
-    QString commandLine;
-    QList<qint32> completed;
-    int terminated = 0;
-    bool initializeResult = true;
-    bool failCompletion = false;
-};
-
-std::shared_ptr<FakeAgent> nextAgent;
-
-// Waits in the event loop, as the agents do, but gives up after a while so that a broken host
-// fails the test instead of hanging it.
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    bool timedOut = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&timedOut] { timedOut = true; });
-    guard.start(timeoutMs);
-    ui::waitUntil([&] { return done() || timedOut; });
-    return done();
-}
+using hosttest::FakeAgent;
+using hosttest::nextAgent;
+using hosttest::waitFor;
 
 qint32 errorNumberOf(const std::function<void()> &call, QString *description = nullptr)
 {

@@ -89,6 +89,7 @@ TEST(ScriptParserTest, AcceptsEveryCommandOfTheLanguage)
         "expect transcript \"agent-complete true\" 1",
         "expect host FMC.Altitude 25.4",
         "expect ini \"MeasureWizard\" \"ProbeComp\" \"True\"",
+        "list 3 \"VT 1,2,3,0,0,1\"",
     };
     for (const char *text : lines) {
         ScriptLine line;
@@ -124,6 +125,9 @@ TEST(ScriptParserTest, RejectsMalformedLinesSayingWhy)
         {"call Foo [1,2", "an array is not closed"},
         {"call Foo {\"a\":1}", "a value expected"},
         {"put Mode", "usage: put"},
+        {"list 3", "usage: list <flags> <text>"},
+        {"list send \"PB\"", "a flag word expected"},
+        {"list 1 PB", "a command text expected"},
     };
     for (const auto &c : cases) {
         ScriptLine line;

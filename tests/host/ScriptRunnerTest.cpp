@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -177,6 +178,40 @@ TEST_F(ScriptRunnerTest, ModalPromptIsAnsweredAndHidesTheWindowBehind)
     EXPECT_TRUE(m_error.contains(QStringLiteral("chkOption is not in the active modal window HostPrompt")))
         << qPrintable(m_error);
     EXPECT_FALSE(window.check->isChecked());
+}
+
+TEST_F(ScriptRunnerTest, WritesWorkspaceFilesAndComparesPathsInTheWorkspace)
+{
+    const int code = play(QStringLiteral("file \"data/old.csv\" \"1,2,3\\n\"\n"
+                                         "set FMC.OldScanDataFile \"%1/data/old.csv\"\n"
+                                         "expect path FMC.OldScanDataFile \"data/./old.csv\"\n"
+                                         "expect path FMC.tmpScanDataFile \"\"\n")
+                              .arg(m_dir.path()));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    QFile written(m_dir.path() + QStringLiteral("/data/old.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("1,2,3\n"));
+
+    EXPECT_EQ(play(QStringLiteral("expect path FMC.OldScanDataFile \"data/OLD.csv\"\n")), 1);
+    EXPECT_TRUE(m_error.contains(QStringLiteral("expected \"%1/data/OLD.csv\"").arg(m_dir.path())))
+        << qPrintable(m_error);
+}
+
+TEST_F(ScriptRunnerTest, MachinePromptIsAnsweredByInput)
+{
+    m_session->postCommand(automation::Variant(QStringLiteral("AG Pirnel.Agent CLEARANCE")), true);
+    const int code =
+        play(QStringLiteral("wait dialog HostPrompt\n"
+                            "expect txtInput text \"5\"\n"
+                            "expect host Host.PendingCommands 1\n"
+                            "input \"x\"\n"
+                            "expect lblPrompt text \"\\\"x\\\" is not a number.\\n\\nNew clearance (mm):\"\n"
+                            "input \"4.5\"\n"
+                            "expect host Host.PendingCommands 0\n"
+                            "expect host Machine.Clearance 4.5\n"
+                            "expect transcript \"prompt \\\"AG Pirnel.Agent CLEARANCE\\\" -> \\\"4.5\\\"\"\n"
+                            "expect transcript \"complete 1\"\n"));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
 }
 
 TEST_F(ScriptRunnerTest, WaitThatIsNotSatisfiedTimesOut)

@@ -32,6 +32,8 @@ FakeHost::FakeHost()
     context->setProperty(QStringLiteral("LastAbortStatus"), Variant(false));
     context->onCall(QStringLiteral("CommandPost"), [this](Args &args) {
         posted << args.value(0);
+        if (onPost)
+            onPost(args.value(0));
         const qint32 id = qint32(posted.size());
         if (completeAutomatically) {
             QTimer::singleShot(0, [this, id] {
@@ -72,6 +74,7 @@ FakeHost::~FakeHost()
 bool FakeForm::Initialize(WizardAgent *owner, qint32)
 {
     agent = owner;
+    view.agent = owner;
     return initializeResult;
 }
 
@@ -79,12 +82,19 @@ void FakeForm::PageLoad(qint16 &iStep)
 {
     agent->AddHistory(iStep);
     pagesLoaded << iStep;
+    if (motionEditPage != 0 && iStep == motionEditPage)
+        agent->MELoadCommandList();
     if (duringLoad)
         duringLoad(agent, iStep);
     if (onPage) {
         WizardAgent *owner = agent;
         const qint16 page = iStep;
-        QTimer::singleShot(0, [owner, page] { onPage(owner, page); });
+        // A form unloaded meanwhile (its agent gone with its test) gets no more presses.
+        std::weak_ptr<bool> alive = m_alive;
+        QTimer::singleShot(0, [owner, page, alive] {
+            if (alive.lock() && onPage)
+                onPage(owner, page);
+        });
     }
 }
 
@@ -98,6 +108,8 @@ QWidget *FakeForm::window()
 void FakeForm::Unload()
 {
     ++unloads;
+    m_alive.reset();
     agent = nullptr;
+    view.agent = nullptr;
     m_window.reset();
 }

@@ -1,0 +1,122 @@
+#include "ScanListBuilder.h"
+
+#include "CommandList.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+
+// The axis (0, 1, 2) of the normal of a working plane, or -1 for no plane.
+int normalAxisOf(const QString &plane)
+{
+    const QString p = plane.trimmed().toUpper();
+    if (p == QLatin1String("XY"))
+        return 2;
+    if (p == QLatin1String("YZ"))
+        return 0;
+    if (p == QLatin1String("ZX"))
+        return 1;
+    return -1;
+}
+
+double lengthOf(const ScanListBuilder::Vector &v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// The signed axis direction of a text such as "+X", "-Y" or "Z-"; all zero when it names none.
+ScanListBuilder::Vector directionOf(const QString &text)
+{
+    ScanListBuilder::Vector direction{};
+    const QString t = text.trimmed().toUpper();
+    const qsizetype axis = t.indexOf(QRegularExpression(QStringLiteral("[XYZ]")));
+    if (axis < 0)
+        return direction;
+    direction[std::size_t(t.at(axis).unicode() - 'X')] = t.contains(QLatin1Char('-')) ? -1.0 : 1.0;
+    return direction;
+}
+
+QString pointText(const ScanListBuilder::Vector &p)
+{
+    return ScanListBuilder::number(p[0]) + QLatin1Char(',') + ScanListBuilder::number(p[1]) +
+           QLatin1Char(',') + ScanListBuilder::number(p[2]);
+}
+
+} // namespace
+
+QString ScanListBuilder::number(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        value = 0.0;
+    return QString::number(value, 'g', 15);
+}
+
+QList<std::pair<qint32, QString>> ScanListBuilder::build(const Definition &d)
+{
+    const double unit = d.inchMode ? 1.0 / kMillimetresPerInch : 1.0;
+    Vector start = d.first;
+    Vector end = d.second;
+    const int normalAxis = normalAxisOf(d.plane);
+    if (normalAxis >= 0) {
+        start[std::size_t(normalAxis)] = d.altitudeMm * unit;
+        end[std::size_t(normalAxis)] = d.altitudeMm * unit;
+    }
+    const Vector initial = directionOf(d.initialDirection);
+    const double along = (end[0] - start[0]) * initial[0] + (end[1] - start[1]) * initial[1] +
+                         (end[2] - start[2]) * initial[2];
+    if (along < 0)
+        std::swap(start, end);
+
+    Vector normal = d.surfaceNormal;
+    const double normalLength = lengthOf(normal);
+    if (normalLength > 0) {
+        for (double &c : normal)
+            c /= normalLength;
+    } else {
+        // Without a surface normal the probe comes down along the plane's normal.
+        normal = {0.0, 0.0, 0.0};
+        normal[std::size_t(normalAxis >= 0 ? normalAxis : 2)] = 1.0;
+    }
+
+    const Vector path{end[0] - start[0], end[1] - start[1], end[2] - start[2]};
+    const double length = lengthOf(path);
+    qsizetype count = 1;
+    if (length > 0 && d.increment > 0 && std::isfinite(d.increment)) {
+        // The points at the increment, plus the end when the last one falls short of it.
+        const double intervals = std::floor(length / d.increment + 1e-9);
+        const double points = intervals + (intervals * d.increment < length - 1e-9 ? 2.0 : 1.0);
+        count = points > double(MaxStepPoints) ? MaxStepPoints : qsizetype(points);
+    }
+    const bool evenly = count == MaxStepPoints;
+
+    QList<std::pair<qint32, QString>> records;
+    records.reserve(count + 4);
+    records.append({CommandList::FlagSend | CommandList::FlagInternal, QStringLiteral("SU INTERNAL")});
+    const double clearance = d.clearanceMm * unit;
+    const Vector above{start[0] + normal[0] * clearance, start[1] + normal[1] * clearance,
+                       start[2] + normal[2] * clearance};
+    records.append(
+        {CommandList::FlagSend,
+         QStringLiteral("AM X%1,Y%2,Z%3").arg(number(above[0]), number(above[1]), number(above[2]))});
+    const QString vector = pointText(normal);
+    for (qsizetype i = 0; i < count; ++i) {
+        double t = 0.0;
+        if (count > 1)
+            t = evenly ? double(i) / double(count - 1) : std::min(1.0, double(i) * d.increment / length);
+        const Vector p{start[0] + path[0] * t, start[1] + path[1] * t, start[2] + path[2] * t};
+        records.append({CommandList::FlagSend | CommandList::FlagStep,
+                        QStringLiteral("VT ") + pointText(p) + QLatin1Char(',') + vector});
+    }
+    records.append({CommandList::FlagSend, QStringLiteral("UM INTERNAL")});
+    records.append({CommandList::FlagSolve, QStringLiteral("SOLVE")});
+    return records;
+}
+
+} // namespace host

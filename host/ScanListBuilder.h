@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <utility>
+
+namespace host {
+
+// Builds the command list that measures a scan from the definition the wizard stored in the
+// feature object: switch the machine into its internal scan mode, move clear above the start,
+// touch step points along the path from the first to the second position at the increment,
+// leave the internal mode and end with the solve record.
+//
+// Positions, the increment and the commands are in the feature's unit (inches in inch mode);
+// the altitude and the clearance are kept in millimetres and converted. The scan runs at the
+// altitude: on a working plane, the coordinate along the plane's normal axis of every point is
+// the altitude. An initial scan direction ("+X", "-Y", ...) that points against the path makes
+// the scan run from the second position to the first. A path of no length, or an increment of
+// 0 or less, gives one step point at the start; a path with more than MaxStepPoints points at
+// the increment gets MaxStepPoints points spread evenly over it.
+class ScanListBuilder
+{
+public:
+    using Vector = std::array<double, 3>;
+
+    struct Definition
+    {
+        Vector first{};
+        Vector second{};
+        Vector surfaceNormal{};
+        double increment = 0.0;
+        double altitudeMm = 0.0;
+        double clearanceMm = 0.0;
+        bool inchMode = false;
+        QString plane;            // "XY", "YZ", "ZX"; anything else: positions as stored
+        QString initialDirection; // "+X", "X-", "-Z", ...; empty: as the path runs
+    };
+
+    static constexpr qsizetype MaxStepPoints = 100000;
+
+    // The records in order, each as flag word and command text.
+    static QList<std::pair<qint32, QString>> build(const Definition &definition);
+
+    // General decimal text: up to 15 significant digits, no trailing zeros, never "-0".
+    static QString number(double value);
+};
+
+} // namespace host
