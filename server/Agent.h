@@ -139,6 +139,7 @@ private:
     void rewind();
     void restart();
     void step();
+    bool sendUpToNextStepPoint();
     void start();
     void stopRun();
     void stopAfterHostAbort();

@@ -286,22 +286,31 @@ void Agent::step()
             return;
         }
     }
-    bool found = false;
+    if (!sendUpToNextStepPoint())
+        return;
+    wizardForm().DisableAll(false);
+}
+
+// The page shows only step points and END, so the line made current after a motion is the next
+// live step point. The plain commands on the way belong to the motion just run: they are sent
+// now, since running on from that step point starts with the point itself. False when the run
+// was cancelled or the agent is ending.
+bool Agent::sendUpToNextStepPoint()
+{
+    CommandRecord record;
     while (nextRecord(record)) {
         if (record.liveStepPoint()) {
-            view.MESetCurrent(record.key);
-            found = true;
-            break;
+            motionEdit().MESetCurrent(record.key);
+            return true;
         }
         if (record.liveWith(FLAG_SEND)) {
             InternalSendCommand(record.text);
             if (m_terminating || m_cancel)
-                return;
+                return false;
         }
     }
-    if (!found)
-        view.MESetCurrent(kEndKey);
-    wizardForm().DisableAll(false);
+    motionEdit().MESetCurrent(kEndKey);
+    return true;
 }
 
 void Agent::start()
@@ -317,7 +326,6 @@ void Agent::start()
     }
     bool paused = false;
     bool moved = false;
-    QString takenKey;
     do {
         if (record.liveStepPoint()) {
             if (!recordTargetHere(record.key))
@@ -360,20 +368,19 @@ void Agent::start()
         if (m_pendingEditCommand == kPauseRequest) {
             paused = true;
             moved = true;
-            if (nextRecord(record))
-                takenKey = record.key;
-            else
-                paused = false;
             break;
         }
     } while (nextRecord(record));
 
-    if (!paused)
+    if (moved) {
+        // The unit under way has completed; the run stops at the next line the page can show.
+        if (!sendUpToNextStepPoint())
+            return;
+    } else if (!paused) {
         view.MESetCurrent(kEndKey);
-    else if (moved)
-        view.MESetCurrent(takenKey);
-    else
+    } else {
         view.MESetCurrent(view.MECurrentKey());
+    }
     wizardForm().DisableAll(false);
 }
 

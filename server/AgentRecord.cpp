@@ -67,27 +67,40 @@ void Agent::stepBack()
     // With END current after a run the cursor stands past the end; stepping back then starts
     // from the last record, as the enabled Step Back button promises.
     if (currentRecord(record) || motionEdit().MEEnd()) {
+        // The records passed on the way back are only undone once an earlier step point is found:
+        // without one the machine stays where it is and nothing may leave its internal mode or
+        // move it clear of a touch.
+        QList<CommandRecord> passed;
         bool found = false;
         while (previousRecord(record)) {
-            if (record.vectorTouch())
-                moveClearOf(record);
-            if (record.liveWith(FLAG_INTERNAL))
-                InternalSendCommand(QStringLiteral("UM INTERNAL"));
-            if (m_terminating || m_cancel)
-                return;
+            if (record.live() && (record.vectorTouch() || record.has(FLAG_INTERNAL)))
+                passed.append(record);
             if (record.liveStepPoint()) {
-                moveToTarget(record.key);
-                if (m_terminating || m_cancel)
-                    return;
-                lowerPointsCount(record);
-                motionEdit().MESetCurrent(record.key);
                 found = true;
                 break;
             }
         }
-        // Nothing to go back to: the cursor returns to the line still shown as current.
-        if (!found)
+        if (!found) {
+            // Nothing to go back to: the cursor returns to the line still shown as current.
             seekRecord(startKey);
+            wizardForm().DisableAll(false);
+            return;
+        }
+        for (const CommandRecord &undone : std::as_const(passed)) {
+            if (undone.vectorTouch())
+                moveClearOf(undone);
+            if (m_terminating || m_cancel)
+                return;
+            if (undone.has(FLAG_INTERNAL))
+                InternalSendCommand(QStringLiteral("UM INTERNAL"));
+            if (m_terminating || m_cancel)
+                return;
+        }
+        moveToTarget(record.key);
+        if (m_terminating || m_cancel)
+            return;
+        lowerPointsCount(record);
+        motionEdit().MESetCurrent(record.key);
     }
     wizardForm().DisableAll(false);
 }

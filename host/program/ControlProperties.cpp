@@ -1,8 +1,10 @@
 #include "ControlProperties.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +17,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
+
+#include "ControlFinder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,10 +96,15 @@ bool readItems(const QWidget *control, QStringList *items)
     return false;
 }
 
-QString keyOf(const QModelIndex &index)
+const QLatin1Char keyPrefix('_');
+
+// A selected key the way the script wrote it: without the list's "_" when the expected key has
+// none, so that the check reads the same as the item line that picked the line.
+QString asWritten(const QString &key, const Variant &expected)
 {
-    const QVariant key = index.data(Qt::UserRole);
-    return key.isValid() ? key.toString() : index.data().toString();
+    if (expected.isString() && ControlProperties::keyMatches(key, expected.toString()))
+        return expected.toString();
+    return key;
 }
 
 bool readCurrent(const QWidget *control, Variant *value)
@@ -116,7 +125,7 @@ bool readCurrent(const QWidget *control, Variant *value)
     return false;
 }
 
-bool readSelected(const QWidget *control, Variant *value)
+bool readSelected(const QWidget *control, const Variant &expected, Variant *value)
 {
     if (const auto *view = qobject_cast<const QAbstractItemView *>(control)) {
         if (!view->selectionModel()) {
@@ -128,11 +137,17 @@ bool readSelected(const QWidget *control, Variant *value)
             rows = view->selectionModel()->selectedIndexes();
         std::sort(rows.begin(), rows.end(),
                   [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+        const QList<int> roles = ControlProperties::keyRoles(view->model());
+        const automation::VariantArray expectedKeys =
+            expected.isArray() ? expected.toArray() : automation::VariantArray{expected};
         automation::VariantArray keys;
         for (const QModelIndex &row : rows) {
-            const Variant key(keyOf(row.siblingAtColumn(0)));
-            if (!keys.contains(key))
-                keys.append(key);
+            const QString key = ControlProperties::lineKey(row.siblingAtColumn(0), roles);
+            const qsizetype position = keys.size();
+            const Variant written(
+                asWritten(key, position < expectedKeys.size() ? expectedKeys.at(position) : Variant()));
+            if (!keys.contains(written))
+                keys.append(written);
         }
         *value = keys.isEmpty() ? Variant::null() : keys.size() == 1 ? keys.first() : Variant(keys);
         return true;
@@ -194,7 +209,31 @@ bool ControlProperties::read(const QWidget *control, const QString &property, co
         return readCurrent(control, value) || missing();
     }
     if (name == QLatin1String("selected")) {
-        return readSelected(control, value) || missing();
+        return readSelected(control, expected, value) || missing();
+    }
+    static const QRegularExpression button(QStringLiteral("^(enabled|visible|checked)\\((.+)\\)$"));
+    if (const QRegularExpressionMatch match = button.match(name); match.hasMatch()) {
+        // The key keeps the case the script wrote; the toolbar's lookup ignores case anyway.
+        const QString key = property.mid(match.capturedStart(2), match.capturedLength(2));
+        const QAction *action = ControlFinder::findAction(control, key);
+        if (!action) {
+            *error = QStringLiteral("%1 has no button %2").arg(control->objectName(), key);
+            return false;
+        }
+        const QString state = match.captured(1);
+        if (state == QLatin1String("enabled")) {
+            *value = action->isEnabled();
+        } else if (state == QLatin1String("visible")) {
+            *value = action->isVisible();
+        } else {
+            if (!action->isCheckable()) {
+                *error =
+                    QStringLiteral("the button %1 of %2 cannot be checked").arg(key, control->objectName());
+                return false;
+            }
+            *value = action->isChecked();
+        }
+        return true;
     }
     QStringList items;
     if (name == QLatin1String("count")) {
@@ -220,6 +259,39 @@ bool ControlProperties::read(const QWidget *control, const QString &property, co
         return true;
     }
     return missing();
+}
+
+QList<int> ControlProperties::keyRoles(const QAbstractItemModel *model)
+{
+    if (model) {
+        const QHash<int, QByteArray> names = model->roleNames();
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (it.value().compare("key", Qt::CaseInsensitive) == 0)
+                return {it.key()};
+        }
+    }
+    // A model that does not name its roles: the first role after Qt::UserRole is where
+    // QStandardItem::setData() and the agents' lists put the key; Qt::UserRole is where
+    // QListWidgetItem and QTreeWidgetItem users usually do.
+    return {int(Qt::UserRole) + 1, int(Qt::UserRole)};
+}
+
+QString ControlProperties::lineKey(const QModelIndex &index, const QList<int> &roles)
+{
+    for (const int role : roles) {
+        const QVariant key = index.data(role);
+        if (key.isValid() && !key.isNull())
+            return key.toString();
+    }
+    return index.data().toString();
+}
+
+bool ControlProperties::keyMatches(const QString &lineKey, const QString &written)
+{
+    if (lineKey == written)
+        return true;
+    return !written.startsWith(keyPrefix) && lineKey.size() == written.size() + 1 &&
+           lineKey.startsWith(keyPrefix) && QStringView(lineKey).mid(1) == written;
 }
 
 bool ControlProperties::equal(const Variant &actual, const Variant &expected)

@@ -1,5 +1,7 @@
 #include "OperatorActions.h"
 
+#include "ControlProperties.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -339,11 +341,24 @@ int OperatorActions::findRow(const QWidget *list, const QString &key, QString *e
         *error = QStringLiteral("%1 has %2 lines, no line %3").arg(list->objectName()).arg(rows).arg(key);
         return -1;
     }
-    for (int role : {int(Qt::UserRole), int(Qt::DisplayRole)}) {
-        for (int row = 0; row < rows; ++row) {
-            if (model->index(row, 0, view->rootIndex()).data(role).toString() == key)
-                return row;
-        }
+    // An exact key wins over one that matches only without the list's "_" prefix, and both over
+    // a line's text.
+    QStringList keys;
+    keys.reserve(rows);
+    const QList<int> roles = ControlProperties::keyRoles(model);
+    for (int row = 0; row < rows; ++row)
+        keys.append(ControlProperties::lineKey(model->index(row, 0, view->rootIndex()), roles));
+    for (int row = 0; row < rows; ++row) {
+        if (keys.at(row) == key)
+            return row;
+    }
+    for (int row = 0; row < rows; ++row) {
+        if (ControlProperties::keyMatches(keys.at(row), key))
+            return row;
+    }
+    for (int row = 0; row < rows; ++row) {
+        if (model->index(row, 0, view->rootIndex()).data().toString() == key)
+            return row;
     }
     *error = QStringLiteral("%1 has no line with the key \"%2\"").arg(list->objectName(), key);
     return -1;

@@ -55,8 +55,9 @@ public:
 
     static void press(QWidget *control, const Key &key);
 
-    // List and tree views: the row with this key (its Qt::UserRole data, else its text), or the
-    // row "#n" counting from 1; -1 with *error set.
+    // List and tree views: the row with this key (ControlProperties::lineKey(), with or without
+    // the list's "_" prefix), else with this text, or the row "#n" counting from 1; -1 with
+    // *error set.
     static int findRow(const QWidget *list, const QString &key, QString *error);
     static void clickRow(QWidget *list, int row);
 

@@ -256,11 +256,15 @@ bool checkExpect(const ScriptLine &line, Form &form)
         return false;
     static const QRegularExpression item(QStringLiteral("^item\\(\\d+\\)$"),
                                          QRegularExpression::CaseInsensitiveOption);
+    // A toolbar button's state, by the key of its action.
+    static const QRegularExpression button(QStringLiteral("^(enabled|visible|checked)\\([^()\\s]+\\)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
     const QString property = line.args.at(1).text;
     if (ScriptParser::expectProperties().contains(property, Qt::CaseInsensitive) ||
-        item.match(property).hasMatch())
+        item.match(property).hasMatch() || button.match(property).hasMatch())
         return true;
-    return form.fail(QStringLiteral("unknown property %1 (the properties are %2, item(n))")
+    return form.fail(QStringLiteral("unknown property %1 (the properties are %2, item(n), "
+                                    "enabled(key), visible(key), checked(key))")
                          .arg(property, ScriptParser::expectProperties().join(QLatin1String(", "))));
 }
 

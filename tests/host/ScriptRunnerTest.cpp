@@ -8,15 +8,19 @@
 
 #include "TestEnvironment.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -78,6 +82,61 @@ public:
     QPushButton *ask;
     bool answered = false;
     QString answer;
+};
+
+// A model that names the role its keys are kept at, so that no fixed role number is needed.
+class NamedKeyModel : public QStandardItemModel
+{
+public:
+    static constexpr int KeyRole = Qt::UserRole + 5;
+    QHash<int, QByteArray> roleNames() const override
+    {
+        QHash<int, QByteArray> names = QStandardItemModel::roleNames();
+        names.insert(KeyRole, "key");
+        return names;
+    }
+};
+
+// A list and a toolbar like the motion edit page's.
+class ListWindow : public QWidget
+{
+public:
+    explicit ListWindow(QStandardItemModel *model)
+        : m_model(model)
+    {
+        setObjectName(QStringLiteral("ListWindow"));
+        m_model->setParent(this);
+        list = new QListView(this);
+        list->setObjectName(QStringLiteral("lstLines"));
+        list->setModel(m_model);
+        toolbar = new QToolBar(this);
+        toolbar->setObjectName(QStringLiteral("tlbTest"));
+        for (const char *key : {"Start", "Stop", "Record"}) {
+            QAction *action = toolbar->addAction(QString::fromLatin1(key));
+            action->setObjectName(QString::fromLatin1(key));
+        }
+        stop = toolbar->findChild<QAction *>(QStringLiteral("Stop"));
+        stop->setEnabled(false);
+        record = toolbar->findChild<QAction *>(QStringLiteral("Record"));
+        record->setCheckable(true);
+        record->setChecked(true);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(toolbar);
+        layout->addWidget(list);
+    }
+    // A line with this text and its key at role, or no key when role is 0.
+    void addLine(const QString &text, int role, const QString &key)
+    {
+        auto *item = new QStandardItem(text);
+        if (role != 0)
+            item->setData(key, role);
+        m_model->appendRow(item);
+    }
+    QStandardItemModel *m_model;
+    QListView *list;
+    QToolBar *toolbar;
+    QAction *stop;
+    QAction *record;
 };
 
 class ScriptRunnerTest : public ::testing::Test
@@ -237,6 +296,91 @@ TEST_F(ScriptRunnerTest, HeldCommandsCompleteOnRelease)
                                          "expect host Host.PendingCommands 0\n"
                                          "expect transcript \"complete 1\"\n"));
     EXPECT_EQ(code, 0) << qPrintable(m_error);
+}
+
+TEST_F(ScriptRunnerTest, ListLinesAreFoundByTheModelsKeyRole)
+{
+    // Each list keeps the key of its second line ("B") somewhere else; a decoy sits at the role
+    // a model that names a key role does not use.
+    const struct
+    {
+        const char *name;
+        bool named;
+        int keyRole;
+        int decoyRole;
+    } cases[] = {
+        {"role named key", true, NamedKeyModel::KeyRole, Qt::UserRole + 1},
+        {"Qt::UserRole + 1 before Qt::UserRole", false, Qt::UserRole + 1, 0},
+        {"Qt::UserRole when the next role is empty", false, Qt::UserRole, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListWindow window(c.named ? new NamedKeyModel : new QStandardItemModel);
+        window.addLine(QStringLiteral("A"), c.keyRole, QStringLiteral("_1"));
+        window.addLine(QStringLiteral("B"), c.keyRole, QStringLiteral("_2"));
+        window.addLine(QStringLiteral("C"), 0, QString());
+        if (c.decoyRole != 0)
+            window.m_model->item(0)->setData(QStringLiteral("2"), c.decoyRole);
+        window.show();
+        // The key with or without the list's "_", and a line without a key by its text.
+        const int code = play(QStringLiteral("item lstLines 2\n"
+                                             "expect lstLines selected \"2\"\n"
+                                             "expect lstLines selected \"_2\"\n"
+                                             "item lstLines _1\n"
+                                             "expect lstLines selected \"1\"\n"
+                                             "item lstLines C\n"
+                                             "expect lstLines selected \"C\"\n"));
+        EXPECT_EQ(code, 0) << qPrintable(m_error);
+        EXPECT_EQ(window.list->currentIndex().row(), 2);
+
+        EXPECT_EQ(play(QStringLiteral("item lstLines 2\nexpect lstLines selected \"1\"\n")), 1);
+        EXPECT_TRUE(m_error.contains(QStringLiteral("lstLines selected is \"_2\", expected \"1\"")))
+            << qPrintable(m_error);
+        EXPECT_EQ(play(QStringLiteral("item lstLines 9\n"), 200), 1);
+        EXPECT_TRUE(m_error.contains(QStringLiteral("lstLines has no line with the key \"9\"")))
+            << qPrintable(m_error);
+    }
+}
+
+TEST_F(ScriptRunnerTest, ExactKeyWinsOverOneWithoutThePrefix)
+{
+    ListWindow window(new QStandardItemModel);
+    window.addLine(QStringLiteral("prefixed"), Qt::UserRole + 1, QStringLiteral("_3"));
+    window.addLine(QStringLiteral("plain"), Qt::UserRole + 1, QStringLiteral("3"));
+    window.show();
+    const int code = play(QStringLiteral("item lstLines 3\n"
+                                         "expect lstLines current \"plain\"\n"
+                                         "item lstLines _3\n"
+                                         "expect lstLines current \"prefixed\"\n"));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
+}
+
+TEST_F(ScriptRunnerTest, ToolbarButtonsAreCheckedByKey)
+{
+    ListWindow window(new QStandardItemModel);
+    window.show();
+    const int code = play(QStringLiteral("expect tlbTest enabled(Start) true\n"
+                                         "expect tlbTest enabled(stop) false\n"
+                                         "expect tlbTest visible(Stop) true\n"
+                                         "expect tlbTest checked(Record) true\n"
+                                         "button tlbTest Record\n"
+                                         "expect tlbTest checked(Record) false\n"));
+    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_FALSE(window.record->isChecked());
+
+    const struct
+    {
+        const char *line;
+        const char *problem;
+    } failures[] = {
+        {"expect tlbTest enabled(Stop) true", "tlbTest enabled(Stop) is false, expected true"},
+        {"expect tlbTest enabled(Fly) true", "tlbTest has no button Fly"},
+        {"expect tlbTest checked(Start) true", "the button Start of tlbTest cannot be checked"},
+    };
+    for (const auto &failure : failures) {
+        EXPECT_EQ(play(QString::fromUtf8(failure.line)), 1) << failure.line;
+        EXPECT_TRUE(m_error.contains(QString::fromUtf8(failure.problem))) << qPrintable(m_error);
+    }
 }
 
 } // namespace

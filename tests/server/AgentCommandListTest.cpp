@@ -431,63 +431,146 @@ TEST_F(CommandListTest, DeletedStepPointsAreSkippedByRewindStepAndStart)
     EXPECT_TRUE(view(*agent).MEEnd());
 }
 
-TEST_F(CommandListTest, StartWithAPendingPauseStopsAfterTheUnitAndMakesTheNextRecordCurrent)
+// The page shows step points and END only: a Pause stops at the next of them, and the plain
+// commands on the way there are sent so that running on from that point loses none of them.
+TEST_F(CommandListTest, StartWithAPendingPauseStopsAfterTheUnitAtTheNextStepPoint)
 {
-    auto agent = start<TouchScan>();
-    host.onPost = [this, agent](const Variant &command) {
-        playMachine(command);
-        if (command.isArray() && command.toArray().value(0).toString() == QLatin1String("AM X0,Y0,Z10"))
-            view(*agent).MEButtonClick(QStringLiteral("Pause"));
+    struct Case
+    {
+        const char *name;
+        const char *pausedAfter;
+        QStringList firstRun;
+        const char *current; // text of the record made current, or "END"
+        QStringList rest;    // sent when Next runs on from there
     };
-    QStringList firstRun;
-    run(*agent, {[&] {
-                     host.posted.clear();
-                     view(*agent).MEButtonClick(QStringLiteral("Start"));
-                 },
-                 [&] {
-                     firstRun = posts();
-                     EXPECT_EQ(view(*agent).MECurrentKey(), key("MV 1"));
-                     EXPECT_EQ(host.commandList.cursorKey(), key("MV 1"));
-                     host.posted.clear();
-                     host.onPost = [this](const Variant &command) { playMachine(command); };
-                     agent->setAdvance(true); // Next runs the rest and finishes
-                 }});
-    EXPECT_EQ(firstRun, QStringList({"QP", "AM X0,Y0,Z10 + WM XI0"}));
-    EXPECT_EQ(posts(), QStringList({"MV 1 + WM XI0", "QP", "AM X5,Y0,Z10 + WM XI0", "SU INTERNAL", "QP",
-                                    "AM X9,Y0,Z10 + WM XI0", "VT 10,1,2,0,1,0 + WM XI0", "SOLVE + WM XI0"}));
-    EXPECT_EQ(host.completions, QList<bool>({false}));
+    const Case cases[] = {
+        {"a plain send before the next step point",
+         "AM X0,Y0,Z10",
+         {"QP", "AM X0,Y0,Z10 + WM XI0", "MV 1"},
+         "AM X5,Y0,Z10",
+         {"QP", "AM X5,Y0,Z10 + WM XI0", "SU INTERNAL", "QP", "AM X9,Y0,Z10 + WM XI0",
+          "VT 10,1,2,0,1,0 + WM XI0", "SOLVE + WM XI0"}},
+        {"the last step point",
+         "AM X9,Y0,Z10",
+         {"QP", "AM X0,Y0,Z10 + WM XI0", "MV 1 + WM XI0", "QP", "AM X5,Y0,Z10 + WM XI0", "SU INTERNAL", "QP",
+          "AM X9,Y0,Z10 + WM XI0", "VT 10,1,2,0,1,0", "SOLVE"},
+         "END",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.posted.clear();
+        host.completions.clear();
+        auto agent = start<TouchScan>();
+        const QString pausedAfter = QLatin1String(c.pausedAfter);
+        host.onPost = [this, agent, pausedAfter](const Variant &command) {
+            playMachine(command);
+            if (command.isArray() && command.toArray().value(0).toString() == pausedAfter)
+                view(*agent).MEButtonClick(QStringLiteral("Pause"));
+        };
+        QStringList firstRun;
+        QString currentAfterPause, cursorAfterPause;
+        run(*agent, {[&] {
+                         host.posted.clear();
+                         view(*agent).MEButtonClick(QStringLiteral("Start"));
+                     },
+                     [&] {
+                         firstRun = posts();
+                         currentAfterPause = view(*agent).MECurrentKey();
+                         cursorAfterPause = host.commandList.cursorKey();
+                         host.posted.clear();
+                         host.onPost = [this](const Variant &command) { playMachine(command); };
+                         agent->setAdvance(true); // Next runs the rest and finishes
+                     }});
+        const QString current = QLatin1String(c.current) == QLatin1String("END")
+                                    ? QStringLiteral("END")
+                                    : key(QLatin1String(c.current));
+        EXPECT_EQ(firstRun, c.firstRun);
+        EXPECT_EQ(currentAfterPause, current);
+        EXPECT_EQ(cursorAfterPause, current);
+        EXPECT_EQ(posts(), c.rest);
+        EXPECT_EQ(host.completions, QList<bool>({false}));
+    }
 }
 
-TEST_F(CommandListTest, StepBackAcrossAnInternalRecordLeavesTheModeBeforeMoving)
+// Step back undoes the records it passes (leaving an internal mode, moving clear of a vector
+// touch) and returns to where the earlier step point began; it does so only when it reaches such
+// a live step point, and deleted records are passed over without a move.
+TEST_F(CommandListTest, StepBackUndoesThePassedRecordsOnlyWhenItReachesALiveStepPoint)
 {
-    auto agent = start<TouchScan>();
-    position = {1.5, -0.25, 12.34567890123456789};
-    auto press = [&](const char *button) {
-        return [&, button] { view(*agent).MEButtonClick(QLatin1String(button)); };
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<qint32, QString>> list;
+        QStringList presses; // before Step back
+        QStringList sent;
+        const char *current; // text of the record current afterwards, or "END"
     };
-    run(*agent,
-        {press("Step"), press("Step"), [&] {
-             host.posted.clear();
-             host.commandList.targets[key("AM X5,Y0,Z10").toInt()] = {1.5, -0.25, 12.34567890123456789};
-             press("StepBack")();
-         }});
-    EXPECT_EQ(posts(), QStringList({"UM INTERNAL", "AM X1.5,Y-0.25,Z12.3456789012346"}));
-    EXPECT_EQ(view(*agent).MECurrentKey(), key("AM X5,Y0,Z10"));
-    EXPECT_EQ(host.commandList.cursorKey(), key("AM X5,Y0,Z10"));
-}
-
-TEST_F(CommandListTest, StepBackFromEndMovesClearOfAVectorTouch)
-{
-    auto agent = start<TouchScan>();
+    const Case cases[] = {
+        {"to the first step point", kList, {"Step"}, {"AM X1.5,Y-0.25,Z12.3456789012346"}, "AM X0,Y0,Z10"},
+        {"across an internal record",
+         kList,
+         {"Step", "Step"},
+         {"UM INTERNAL", "AM X0,Y0,Z10"},
+         "AM X5,Y0,Z10"},
+        // Clearance 2 plus half the probe diameter 4: four along the touch's normal (0, 1, 0).
+        {"from END over a vector touch",
+         kList,
+         {"Start"},
+         {"PR", "AM X10,Y5,Z2", "AM X5,Y0,Z10"},
+         "AM X9,Y0,Z10"},
+        {"a list of END only",
+         {{kSend | kInternal, "SU INTERNAL"}, {kSend, "VT 1,0,0,0,1,0"}, {kSend | kSolve, "SOLVE"}},
+         {},
+         {},
+         "END"},
+        {"the first step point",
+         {{kSend | kInternal, "SU INTERNAL"},
+          {kSend, "VT 1,0,0,0,1,0"},
+          {kStepPoint, "AM X0,Y0,Z10"},
+          {kSolve, "SOLVE"}},
+         {},
+         {},
+         "AM X0,Y0,Z10"},
+        {"only a deleted step point before",
+         {{kSend | kInternal, "SU INTERNAL"},
+          {kStepPoint | kDeleted, "VT 1,0,0,0,1,0"},
+          {kStepPoint, "AM X0,Y0,Z10"},
+          {kSolve, "SOLVE"}},
+         {},
+         {},
+         "AM X0,Y0,Z10"},
+        {"deleted vector touches on the way",
+         {{kStepPoint, "AM X0,Y0,Z10"},
+          {kSend | kDeleted, "VT 1,0,0,0,1,0"},
+          {kSend | kInternal, "SU INTERNAL"},
+          {kStepPoint, "AM X5,Y0,Z10"},
+          {kSolve, "SOLVE"}},
+         {"Step"},
+         {"UM INTERNAL", "AM X1.5,Y-0.25,Z12.3456789012346"},
+         "AM X0,Y0,Z10"},
+    };
     host.feature->setProperty(QStringLiteral("InchMode"), Variant(false));
-    run(*agent, {[&] { view(*agent).MEButtonClick(QStringLiteral("Start")); },
-                 [&] {
-                     host.posted.clear();
-                     view(*agent).MEButtonClick(QStringLiteral("StepBack"));
-                 }});
-    // Clearance 2 plus half the probe diameter 4: four along the touch's normal (0, 1, 0).
-    EXPECT_EQ(posts(), QStringList({"PR", "AM X10,Y5,Z2", "AM X5,Y0,Z10"}));
-    EXPECT_EQ(view(*agent).MECurrentKey(), key("AM X9,Y0,Z10"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.commandList.plan(c.list);
+        position = {1.5, -0.25, 12.34567890123456789};
+        auto agent = start<TouchScan>();
+        QList<std::function<void()>> actions;
+        for (const QString &button : c.presses)
+            actions << [&, button] { view(*agent).MEButtonClick(button); };
+        actions << [&] {
+            host.posted.clear();
+            view(*agent).MEButtonClick(QStringLiteral("StepBack"));
+        };
+        run(*agent, actions);
+        const QString current = QLatin1String(c.current) == QLatin1String("END")
+                                    ? QStringLiteral("END")
+                                    : key(QLatin1String(c.current));
+        EXPECT_EQ(posts(), c.sent);
+        EXPECT_EQ(view(*agent).MECurrentKey(), current);
+        EXPECT_EQ(host.commandList.cursorKey(), current);
+    }
 }
 
 TEST_F(CommandListTest, AnUnexpectedTouchRetreatsToWhereTheStepPointStarted)
