@@ -160,9 +160,9 @@ void WizardFrame::createAdvancedSettingsControls()
 void WizardFrame::createPages()
 {
     for (int i = 0; i < m_variant.pages.size(); ++i) {
-        const PageSpec &spec = m_variant.pages.at(i);
-        WizardPage *page = createPage(spec.type, *this, i, this);
-        placeInTwips(page, spec.geometryTwips);
+        const PageSpec &pageSpec = m_variant.pages.at(i);
+        WizardPage *page = createPage(pageSpec.type, *this, i, this);
+        placeInTwips(page, pageSpec.geometryTwips);
         m_picAgent.append(page);
     }
 }
@@ -270,14 +270,14 @@ void WizardFrame::PageLoad(qint16 &iStep)
     HidePage();
 
     m_currentPage = pageIndex;
-    const PageSpec &spec = m_variant.pages.at(pageIndex);
+    const PageSpec &pageSpec = m_variant.pages.at(pageIndex);
     WizardPage *page = m_picAgent.at(pageIndex);
     QWidget *focus = page->prepare(iStep);
-    preparePageFrame(spec, iStep, focus);
+    preparePageFrame(pageSpec, iStep, focus);
 
     LoadPageCaptions(pageIndex);
     page->loadToolbarImages();
-    m_helpContextId = spec.helpContextId;
+    m_helpContextId = pageSpec.helpContextId;
 
     page->show();
     page->raise();
@@ -294,14 +294,14 @@ void WizardFrame::HidePage()
         m_picAgent.at(m_currentPage)->hide();
 }
 
-void WizardFrame::preparePageFrame(const PageSpec &spec, qint16 iStep, QWidget *&focus)
+void WizardFrame::preparePageFrame(const PageSpec &pageSpec, qint16 iStep, QWidget *&focus)
 {
     if (!m_variant.advancedSettings)
         return;
     // The advanced settings are reached from the scan path page and left only through the same
     // box, so it shows there and on the advanced pages.
-    m_chkAdvanced->setVisible(spec.type == PageType::ScanPath || spec.onTabStrip);
-    if (spec.onTabStrip) {
+    m_chkAdvanced->setVisible(pageSpec.type == PageType::ScanPath || pageSpec.onTabStrip);
+    if (pageSpec.onTabStrip) {
         m_advancedStep = iStep;
         // An advanced page without a control of its own to start at leaves the operator at the
         // box that leads back.

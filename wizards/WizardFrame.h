@@ -71,7 +71,7 @@ private:
     void formLoad();
     void CenterOnScreen();
     void HidePage();
-    void preparePageFrame(const PageSpec &spec, qint16 iStep, QWidget *&focus);
+    void preparePageFrame(const PageSpec &pageSpec, qint16 iStep, QWidget *&focus);
     void LoadPageCaptions(int pageIndex);
     void UpdateNavButtons(int pageIndex);
     void giveFocus(QWidget *control);

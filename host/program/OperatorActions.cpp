@@ -130,10 +130,10 @@ void moveFocusOn(QWidget *box)
 
 } // namespace
 
-bool OperatorActions::parseKey(const QString &spec, Key *key, QString *error)
+bool OperatorActions::parseKey(const QString &keyText, Key *key, QString *error)
 {
     *key = Key();
-    QString rest = spec;
+    QString rest = keyText;
     for (;;) {
         const qsizetype plus = rest.indexOf(QLatin1Char('+'));
         if (plus <= 0 || plus == rest.size() - 1)
@@ -175,7 +175,7 @@ bool OperatorActions::parseKey(const QString &spec, Key *key, QString *error)
     *error =
         QStringLiteral("unknown key %1 (a character, or Enter, Esc, Backspace, Tab, Space, Delete, Up, "
                        "Down, Left, Right, Home, End, PageUp, PageDown, F1..F12, with Ctrl+, Alt+, Shift+)")
-            .arg(spec);
+            .arg(keyText);
     return false;
 }
 

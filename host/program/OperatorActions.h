@@ -25,7 +25,7 @@ public:
     // A key as a script writes it: one character, or a name (Enter, Esc, Backspace, Tab, Space,
     // Delete, Up, Down, Left, Right, Home, End, PageUp, PageDown, F1..F12) with optional
     // "Ctrl+", "Alt+", "Shift+" in front.
-    static bool parseKey(const QString &spec, Key *key, QString *error);
+    static bool parseKey(const QString &keyText, Key *key, QString *error);
 
     // Makes the control's window the active one, so that focus and keys reach it.
     static void activate(QWidget *control);

@@ -173,7 +173,7 @@ TEST(ScriptParserTest, KeysByNameCharacterAndModifiers)
 {
     const struct
     {
-        const char *spec;
+        const char *keyText;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char *text;
@@ -189,10 +189,10 @@ TEST(ScriptParserTest, KeysByNameCharacterAndModifiers)
     for (const auto &c : cases) {
         host::OperatorActions::Key key;
         QString error;
-        ASSERT_TRUE(host::OperatorActions::parseKey(QString::fromUtf8(c.spec), &key, &error)) << c.spec;
-        EXPECT_EQ(key.key, c.key) << c.spec;
-        EXPECT_EQ(key.modifiers, c.modifiers) << c.spec;
-        EXPECT_EQ(key.text, QString::fromUtf8(c.text)) << c.spec;
+        ASSERT_TRUE(host::OperatorActions::parseKey(QString::fromUtf8(c.keyText), &key, &error)) << c.keyText;
+        EXPECT_EQ(key.key, c.key) << c.keyText;
+        EXPECT_EQ(key.modifiers, c.modifiers) << c.keyText;
+        EXPECT_EQ(key.text, QString::fromUtf8(c.text)) << c.keyText;
     }
 }
 
