@@ -8,45 +8,6 @@ namespace host {
 
 namespace {
 
-QString quoted(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"':
-            out += QLatin1String("\\\"");
-            break;
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '\b':
-            out += QLatin1String("\\b");
-            break;
-        case '\f':
-            out += QLatin1String("\\f");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
-
 QString number(double value)
 {
     if (!std::isfinite(value))
@@ -87,7 +48,7 @@ QString Transcript::format(const automation::Variant &value)
     case Type::Double:
         return number(value.toDouble());
     case Type::String:
-        return quoted(value.toString());
+        return automation::jsonQuoted(value.toString());
     case Type::Object:
         return value.toObject() ? QStringLiteral("{}") : QStringLiteral("null");
     case Type::Array: {
@@ -120,7 +81,7 @@ QString Transcript::errorLine(const automation::AutomationError &error)
 {
     return QStringLiteral("error %1 %2 %3")
         .arg(error.number())
-        .arg(quoted(error.source()), quoted(error.description()));
+        .arg(automation::jsonQuoted(error.source()), automation::jsonQuoted(error.description()));
 }
 
 } // namespace host

@@ -46,7 +46,14 @@ Int toIntegral(double value)
     return static_cast<Int>(rounded);
 }
 
-QString quoted(const QString &text)
+} // namespace
+
+double roundHalfEven(double value)
+{
+    return std::nearbyint(value); // the default floating-point rounding mode is to nearest, ties to even
+}
+
+QString jsonQuoted(const QString &text)
 {
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
@@ -66,6 +73,12 @@ QString quoted(const QString &text)
         case '\t':
             out += QStringLiteral("\\t");
             break;
+        case '\b':
+            out += QStringLiteral("\\b");
+            break;
+        case '\f':
+            out += QStringLiteral("\\f");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -74,13 +87,6 @@ QString quoted(const QString &text)
         }
     }
     return out + QLatin1Char('"');
-}
-
-} // namespace
-
-double roundHalfEven(double value)
-{
-    return std::nearbyint(value); // the default floating-point rounding mode is to nearest, ties to even
 }
 
 Variant Variant::null()
@@ -227,7 +233,7 @@ QString Variant::toDebugText() const
     case Type::Double:
         return toString();
     case Type::String:
-        return quoted(std::get<QString>(m_value));
+        return jsonQuoted(std::get<QString>(m_value));
     case Type::Object:
         return std::get<DispatchPtr>(m_value) ? QStringLiteral("<object>") : QStringLiteral("Nothing");
     case Type::Array: {

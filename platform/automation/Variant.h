@@ -127,6 +127,10 @@ inline Variant Variant::to<Variant>() const
     return *this;
 }
 
+// A text as a JSON string literal (quotes, backslashes and control characters escaped), as
+// transcripts and logs write texts.
+QString jsonQuoted(const QString &text);
+
 // Rounds half to even, the rounding of every automation integer conversion.
 double roundHalfEven(double value);
 
