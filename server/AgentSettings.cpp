@@ -2,6 +2,7 @@
 
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/ClassFactory.h"
+#include "support/modTouchInput.h"
 
 using automation::Args;
 using automation::Variant;
@@ -148,19 +149,14 @@ double Agent::ProbeRadius()
 
 void Agent::TouchKeyPad(const QString &sPrompt, const automation::DispatchPtr &ctrl)
 {
-    // The keypad serves touch screens only, and no member of the agent turns Touch on, so here it
-    // never opens. (The keypad itself comes with the touch-screen input.)
-    Q_UNUSED(sPrompt);
-    Q_UNUSED(ctrl);
-    Q_ASSERT(!m_touch);
+    // Only on a touch screen; no member of the agent turns Touch on, so for now a host never sees
+    // the keypad from here.
+    modTouchInput::TouchKeyPad(sPrompt, ctrl, m_touch);
 }
 
 void Agent::TouchKeyboard(const QString &sPrompt, const automation::DispatchPtr &ctrl)
 {
-    // As TouchKeyPad, for the on-screen keyboard.
-    Q_UNUSED(sPrompt);
-    Q_UNUSED(ctrl);
-    Q_ASSERT(!m_touch);
+    modTouchInput::TouchKeyboard(sPrompt, ctrl, m_touch);
 }
 
 bool Agent::CreateUnknownPlot(const automation::DispatchPtr &ctl, const QString &FileName, qint16 iViewNo)
