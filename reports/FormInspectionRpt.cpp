@@ -11,9 +11,11 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/ScreenRes.h"
 #include "support/SharedVariables.h"
 #include "support/modMessageBox.h"
 #include "support/modStringRes.h"
+#include "support/modTouchInput.h"
 #include "support/modUtilities.h"
 
 #include <QCheckBox>
@@ -26,6 +28,10 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace names = FormInspectionRptNames;
 using modStringRes::LoadText;
@@ -117,7 +123,7 @@ QCheckBox *makeCheck(QWidget *parent, QLatin1String name, const QRect &twips, co
 }
 
 // The on-screen keyboard edits a text box through the object it is handed, as the host's
-// controls are edited: by its "Text" property.
+// controls are edited: by its "Text" property, and not while it is "Locked".
 class TextBoxObject : public automation::DispatchObject<TextBoxObject>
 {
 public:
@@ -130,12 +136,14 @@ public:
         static const automation::DispatchTable<TextBoxObject> table = [] {
             automation::DispatchTable<TextBoxObject> t(QStringLiteral("TextBox"));
             t.property("Text", &TextBoxObject::text, &TextBoxObject::setText);
+            t.get("Locked", &TextBoxObject::locked);
             return t;
         }();
         return table;
     }
 
     QString text() const { return m_box ? m_box->text() : QString(); }
+    bool locked() const { return !m_box || m_box->isReadOnly() || !m_box->isEnabled(); }
     void setText(const QString &text)
     {
         if (m_box)
@@ -312,28 +320,72 @@ void FormInspectionRpt::loadForm()
     m_cmdRepeat->setText(LoadText(RepeatText));
     m_cmdRemeasure->setText(LoadText(RemeasureText));
     m_emptySlotText = LoadText(EmptySlotText);
+    applyScreenSizes();
+}
+
+void FormInspectionRpt::fitFormatCaptions()
+{
+    // A caption wider than its check box in this font (or language) would be cut off: the
+    // column of fields beside the check boxes moves right as far as needed, and a field keeps
+    // clear of the check boxes on the right.
+    const std::array<QCheckBox *, 5> checks{m_chkFeatureName, m_chkSeqNum, m_chkFeatureType, m_chkIDData,
+                                            m_chkCharClass};
+    int widest = ui::toPixelsX(FeatureNameCheckArea.width());
+    for (QCheckBox *check : checks)
+        widest = std::max(widest, check->sizeHint().width());
+    const int shift = widest - ui::toPixelsX(FeatureNameCheckArea.width());
+    const int rightLimit = ui::toPixelsX(ShowValuesArea.x() - Gap);
+    for (QCheckBox *check : checks)
+        check->resize(widest, check->height());
+    const std::pair<QWidget *, QRect> fields[] = {{m_txtFeatureName, FeatureNameArea},
+                                                  {m_lblSeqNum, SeqNumArea},
+                                                  {m_lblFeatureType, FeatureTypeArea},
+                                                  {m_cboIDData, IDDataListArea},
+                                                  {m_cboCharClass, CharClassListArea}};
+    for (const auto &[field, design] : fields) {
+        QRect place = pixels(design);
+        place.moveLeft(place.left() + shift);
+        place.setRight(std::min(place.right(), std::max(rightLimit, place.left() + 1)));
+        field->setGeometry(place);
+    }
+    const QRect list = m_cboIDData->geometry();
+    m_txtID->setGeometry(list.x() + ui::toPixelsX(30), list.y() + ui::toPixelsY(30),
+                         list.width() - ui::toPixelsX(60 + ListButtonWidth),
+                         list.height() - ui::toPixelsY(60));
+}
+
+void FormInspectionRpt::applyScreenSizes()
+{
+    // The caller's large-format flag picks finger-sized buttons and fonts; without it the dialog
+    // has the ordinary desktop sizes.
+    ScreenRes sizes;
+    sizes.InitializeForScreen();
+    sizes.setTouchScreen(m_largeFont);
+    sizes.SetAllLabels(this);
+    sizes.SetAllCommands(this);
+    m_buttonSize = QSize(sizes.CmdButtonWidth(), sizes.CmdButtonHeight());
     layoutForm();
 }
 
 void FormInspectionRpt::layoutForm()
 {
-    // Twips of the design; a larger button font needs a wider Re-measure button.
+    fitFormatCaptions();
+    // Twips; a larger button font needs a wider Re-measure button.
+    const int width = m_buttonSize.width();
+    const int height = m_buttonSize.height();
     const int remeasureWidth =
-        ButtonWidth + (m_cmdRemeasure->font().pointSizeF() > LargeButtonFontPoints ? WideRemeasure : 0);
+        width + (m_cmdRemeasure->font().pointSizeF() > LargeButtonFontPoints ? WideRemeasure : 0);
     const int top = TabArea.bottom() + 1 + Gap;
-    const int helpLeft = TabArea.right() + 1 - ButtonWidth;
-    const int cancelLeft = helpLeft - Gap - ButtonWidth;
-    const int okLeft = cancelLeft - Gap - ButtonWidth;
-    m_cmdHelp->setGeometry(pixels(QRect(helpLeft, top, ButtonWidth, ButtonHeight)));
-    m_cmdCancel->setGeometry(pixels(QRect(cancelLeft, top, ButtonWidth, ButtonHeight)));
-    m_cmdOK->setGeometry(pixels(QRect(okLeft, top, ButtonWidth, ButtonHeight)));
-    m_cmdRepeat->setGeometry(pixels(QRect(TabArea.x(), top, ButtonWidth, ButtonHeight)));
-    m_cmdRemeasure->setGeometry(
-        pixels(QRect(TabArea.x() + ButtonWidth + Gap, top, remeasureWidth, ButtonHeight)));
+    const int helpLeft = TabArea.right() + 1 - width;
+    const int cancelLeft = helpLeft - Gap - width;
+    const int okLeft = cancelLeft - Gap - width;
+    m_cmdHelp->setGeometry(pixels(QRect(helpLeft, top, width, height)));
+    m_cmdCancel->setGeometry(pixels(QRect(cancelLeft, top, width, height)));
+    m_cmdOK->setGeometry(pixels(QRect(okLeft, top, width, height)));
+    m_cmdRepeat->setGeometry(pixels(QRect(TabArea.x(), top, width, height)));
+    m_cmdRemeasure->setGeometry(pixels(QRect(TabArea.x() + width + Gap, top, remeasureWidth, height)));
 
-    const int width = TabArea.width() + 2 * TabArea.x();
-    const int height = top + ButtonHeight + Gap;
-    setFixedSize(ui::toPixelsX(width), ui::toPixelsY(height));
+    setFixedSize(ui::toPixelsX(TabArea.width() + 2 * TabArea.x()), ui::toPixelsY(top + height + Gap));
     modUtilities::CenterForm(this);
 }
 
@@ -375,6 +427,11 @@ bool FormInspectionRpt::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_txtFeatureName) {
+        if (type == QEvent::MouseButtonPress && m_touchScreen) {
+            // The keypad's number becomes the name; OK checks it like a typed one.
+            modTouchInput::TouchKeyPad(m_chkFeatureName->text(), m_txtFeatureName, m_touchScreen);
+            return true;
+        }
         if (type == QEvent::KeyPress) {
             return featureNameKey(static_cast<QKeyEvent *>(event));
         }
@@ -386,6 +443,10 @@ bool FormInspectionRpt::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_txtMagnification) {
+        if (type == QEvent::MouseButtonPress && m_touchScreen) {
+            modTouchInput::TouchKeyPad(m_lblMagnification->text(), m_txtMagnification, m_touchScreen);
+            return true;
+        }
         if (type == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             int keyAscii = 0;

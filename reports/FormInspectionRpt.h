@@ -6,6 +6,7 @@
 #include "platform/automation/Variant.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QStringList>
 
 #include <array>
@@ -69,6 +70,7 @@ public:
     automation::DispatchPtr fmc() const override { return m_fmc; }
     void repaintGraph() override;
     bool cancelPressed() const override { return m_cancelPressed; }
+    bool touchScreen() const override { return m_touchScreen; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,7 +84,9 @@ private:
     void createButtons();
     void connectControls();
     void loadForm();
+    void applyScreenSizes();
     void layoutForm();
+    void fitFormatCaptions();
 
     // Opening (FormInspectionRptSetup.cpp).
     void setup(automation::KeyedList &colSaveRows, automation::KeyedList &colSaveColumns);
@@ -180,6 +184,8 @@ private:
     QStringList m_featureTypeNames;
     bool m_touchScreen = false;
     bool m_largeFont = false;
+    // Command buttons, in twips.
+    QSize m_buttonSize;
     bool m_cancelPressed = false;
     bool m_activated = false;
     bool m_activationPending = false;

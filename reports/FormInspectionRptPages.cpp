@@ -85,9 +85,11 @@ void FormInspectionRpt::showPage(int page)
     case FormatPage:
         placeGrid(FormatPage);
         m_grid->setFormatMode(true);
+        // The page is there at once; the restored format's values follow when the host has
+        // answered, instead of an empty page while it works.
+        m_picAgent[page]->show();
         if (m_activated)
             m_grid->RestoreFormat();
-        m_picAgent[page]->show();
         m_txtFeatureName->setFocus();
         break;
     case NominalsPage:

@@ -105,7 +105,10 @@ qint16 FormInspectionRpt::Invoke(qint16 &iMode, ReportDialogAgent *objNewAgent, 
     Q_UNUSED(iMode);
     Q_UNUSED(vRptCmd);
     m_touchScreen = bTouchScreen;
-    m_largeFont = bLargeFont;
+    if (bLargeFont != m_largeFont) {
+        m_largeFont = bLargeFont;
+        applyScreenSizes();
+    }
     m_result = ResultCancel;
     m_activated = false;
     m_terminated = false;

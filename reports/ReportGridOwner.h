@@ -25,4 +25,6 @@ public:
     virtual void repaintGraph() = 0;
     // Set while the mouse button is down on Cancel: the grid's handlers then do nothing.
     virtual bool cancelPressed() const = 0;
+    // On a touch screen a tap on a cell opens the numeric keypad.
+    virtual bool touchScreen() const = 0;
 };

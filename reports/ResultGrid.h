@@ -102,6 +102,8 @@ private:
     // Cells and scrolling.
     void cellFocusGained(int k, Qt::FocusReason reason);
     void cellFocusLost(int k);
+    // A tap on a cell on a touch screen; true when the keypad took it.
+    bool cellTapped(int k);
     bool cellKeyPressed(int k, const QKeyEvent &key);
     bool cellKeyReleased(int k, const QKeyEvent &key);
     void scrollBarChanged();

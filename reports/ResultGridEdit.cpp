@@ -11,6 +11,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Twips.h"
 #include "support/modMessageBox.h"
+#include "support/modTouchInput.h"
 #include "support/modUtilities.h"
 
 #include <QComboBox>
@@ -89,7 +90,7 @@ bool ResultGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::KeyPress &&
-        type != QEvent::KeyRelease)
+        type != QEvent::KeyRelease && type != QEvent::MouseButtonPress)
         return QWidget::eventFilter(watched, event);
 
     if (const auto col = std::find(m_txtColTitle.cbegin(), m_txtColTitle.cend(), watched);
@@ -120,6 +121,8 @@ bool ResultGrid::eventFilter(QObject *watched, QEvent *event)
     if (const auto box = std::find(m_txtData.cbegin(), m_txtData.cend(), watched); box != m_txtData.cend()) {
         const int k = int(box - m_txtData.cbegin());
         switch (type) {
+        case QEvent::MouseButtonPress:
+            return cellTapped(k);
         case QEvent::FocusIn:
             if (movesWithinDialog(event))
                 cellFocusGained(k, static_cast<QFocusEvent *>(event)->reason());
@@ -294,6 +297,21 @@ void ResultGrid::cellFocusGained(int k, Qt::FocusReason reason)
     // The click that brought the focus places the caret after this; select again once it is done.
     if (reason == Qt::MouseFocusReason)
         QTimer::singleShot(0, box, [box] { modUtilities::SelectText(box, true); });
+}
+
+bool ResultGrid::cellTapped(int k)
+{
+    QLineEdit *box = m_txtData[std::size_t(k)];
+    if (!m_owner.touchScreen() || box->isReadOnly() || !box->isEnabled() || m_owner.cancelPressed())
+        return false;
+    const QString prompt = m_txtRowTitle[std::size_t(k / ColumnSlots)]->text() + QStringLiteral(" - ") +
+                           m_txtColTitle[std::size_t(k % ColumnSlots)]->text();
+    const std::optional<QString> entered = modTouchInput::KeypadText(prompt, box->text(), window());
+    if (entered) {
+        box->setText(*entered);
+        runHandler([this, k] { editCell(k); });
+    }
+    return true;
 }
 
 void ResultGrid::cellFocusLost(int k)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -207,6 +209,21 @@ bool ControlProperties::read(const QWidget *control, const QString &property, co
     }
     if (name == QLatin1String("current")) {
         return readCurrent(control, value) || missing();
+    }
+    if (name == QLatin1String("colour")) {
+        // The colour the text is drawn in, the way the control's palette gives it: a box's text
+        // role, any other control's foreground.
+        const QPalette::ColorRole role =
+            qobject_cast<const QLineEdit *>(control) ? QPalette::Text : control->foregroundRole();
+        *value = control->palette().color(QPalette::Active, role).name();
+        return true;
+    }
+    if (name == QLatin1String("value") || name == QLatin1String("maximum")) {
+        const auto *slider = qobject_cast<const QAbstractSlider *>(control);
+        if (!slider)
+            return missing();
+        *value = qint32(name == QLatin1String("value") ? slider->value() : slider->maximum());
+        return true;
     }
     if (name == QLatin1String("selected")) {
         return readSelected(control, expected, value) || missing();

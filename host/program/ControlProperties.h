@@ -17,11 +17,11 @@ class ControlProperties
 {
 public:
     // property: enabled, visible, checked, text, caption, count, current, selected, item(n)
-    // (n counts from 1), and enabled(key), visible(key), checked(key) for the toolbar button whose
-    // action is named key. expected tells how a check box state is compared: a number reads its
-    // state 0 unchecked, 1 checked, 2 grayed; a Boolean whether it is checked. It also tells how
-    // a selected line's key is written: with or without the list's own "_" in front. False with
-    // *error set when the control has no such property.
+    // (n counts from 1), value and maximum of a scroll bar, colour (of the text, "#rrggbb"), and
+    // enabled(key), visible(key), checked(key) for the toolbar button whose action is named key. expected
+    // tells how a check box state is compared: a number reads its state 0 unchecked, 1 checked, 2 grayed; a
+    // Boolean whether it is checked. It also tells how a selected line's key is written: with or without the
+    // list's own "_" in front. False with *error set when the control has no such property.
     static bool read(const QWidget *control, const QString &property, const automation::Variant &expected,
                      automation::Variant *value, QString *error);
 

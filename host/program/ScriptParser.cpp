@@ -212,11 +212,11 @@ private:
 bool checkWait(const ScriptLine &line, Form &form)
 {
     const char *usage = "wait page <n> | complete | message | dialog <objectName> | closed <objectName> | "
-                        "idle | post <command>";
+                        "idle | settled | post <command>";
     if (!form.countIs(1, 2, usage))
         return false;
     const ScriptArgument &what = line.args.at(0);
-    if (what.isWord("complete") || what.isWord("message") || what.isWord("idle"))
+    if (what.isWord("complete") || what.isWord("message") || what.isWord("idle") || what.isWord("settled"))
         return form.countIs(1, 1, usage);
     if (what.isWord("page"))
         return form.countIs(2, 2, usage) && form.wholeNumber(1, "a page number", 1, 99);
@@ -287,6 +287,9 @@ bool checkForm(const ScriptLine &line, QString *error)
                form.text(1, "a key") && form.value(2, "a value");
     if (verb == QLatin1String("file"))
         return form.countIs(2, 2, "file <path> <text>") && form.text(0, "a path") && form.text(1, "a text");
+    if (verb == QLatin1String("snap"))
+        return form.countIs(1, 2, "snap <path> [<control>]") && form.text(0, "a path") &&
+               (form.count() == 1 || form.word(1, "a control"));
     if (verb == QLatin1String("start"))
         return form.countIs(1, 2, "start <ProgID> [<command line>]") && form.word(0, "a ProgID") &&
                (form.count() == 1 || form.text(1, "a command line"));
@@ -350,14 +353,16 @@ QStringList ScriptParser::commands()
             QStringLiteral("tab"),      QStringLiteral("type"),   QStringLiteral("key"),
             QStringLiteral("button"),   QStringLiteral("item"),   QStringLiteral("close"),
             QStringLiteral("answer"),   QStringLiteral("save"),   QStringLiteral("input"),
-            QStringLiteral("wait"),     QStringLiteral("expect"), QStringLiteral("list")};
+            QStringLiteral("wait"),     QStringLiteral("expect"), QStringLiteral("list"),
+            QStringLiteral("snap")};
 }
 
 QStringList ScriptParser::expectProperties()
 {
-    return {QStringLiteral("enabled"), QStringLiteral("visible"), QStringLiteral("checked"),
-            QStringLiteral("text"),    QStringLiteral("caption"), QStringLiteral("count"),
-            QStringLiteral("current"), QStringLiteral("selected")};
+    return {QStringLiteral("enabled"), QStringLiteral("visible"),  QStringLiteral("checked"),
+            QStringLiteral("text"),    QStringLiteral("caption"),  QStringLiteral("count"),
+            QStringLiteral("current"), QStringLiteral("selected"), QStringLiteral("value"),
+            QStringLiteral("maximum"), QStringLiteral("colour")};
 }
 
 bool ScriptParser::parse(const QString &source)

@@ -267,6 +267,8 @@ void ScriptRunner::execute(const ScriptLine &line)
         writeIni(line);
     else if (verb == QLatin1String("file"))
         writeFile(line);
+    else if (verb == QLatin1String("snap"))
+        snap(line);
     else if (verb == QLatin1String("start"))
         startAgent(line);
     else if (verb == QLatin1String("terminate"))
@@ -364,6 +366,29 @@ void ScriptRunner::writeFile(const ScriptLine &line)
         !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(line.args.at(1).text.toUtf8()) < 0 || !file.flush())
         failLine(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    advance();
+}
+
+void ScriptRunner::snap(const ScriptLine &line)
+{
+    // A picture of what the operator sees: the open dialog, else the active window, or the window
+    // of a named control. It lets a person look over a scenario's screens afterwards.
+    const QString path = workspacePath(line.args.at(0).text);
+    QWidget *window = nullptr;
+    if (line.args.size() > 1) {
+        if (QWidget *control = ControlFinder::find(line.args.at(1).text, ControlFinder::Scope::Anywhere))
+            window = control->window();
+        else
+            failLine(ControlFinder::notFoundReason(line.args.at(1).text));
+    } else {
+        window = ControlFinder::activeModal();
+        if (!window)
+            window = QApplication::activeWindow();
+    }
+    if (!window)
+        failLine(QStringLiteral("no window to take a picture of"));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !window->grab().save(path, "PNG"))
+        failLine(QStringLiteral("cannot write %1").arg(path));
     advance();
 }
 
@@ -541,6 +566,20 @@ void ScriptRunner::wait(const ScriptLine &line)
                     .arg(ui::WaitMonitor::instance()->activeWaits().join(QLatin1String(", ")),
                          ControlFinder::activeModal() ? QStringLiteral(", a modal window is open")
                                                       : QString());
+            },
+            next);
+    } else if (what.isWord("settled")) {
+        // What a person does after an action inside a dialog: wait until the host has answered
+        // every command it led to and the agent has finished handling the answers.
+        waitUntil(
+            [this] {
+                return m_session->pendingCommands() == 0 &&
+                       !ui::WaitMonitor::instance()->activeWaits().contains(QLatin1String("command"));
+            },
+            [this] {
+                return QStringLiteral("not settled: %1 command(s) pending, waits [%2]")
+                    .arg(m_session->pendingCommands())
+                    .arg(ui::WaitMonitor::instance()->activeWaits().join(QLatin1String(", ")));
             },
             next);
     } else if (what.isWord("post")) {

@@ -92,6 +92,7 @@ private:
     void operatorAction(const ScriptLine &line);
     void answer(const ScriptLine &line);
     void save(const ScriptLine &line);
+    void snap(const ScriptLine &line);
     void input(const ScriptLine &line);
     void wait(const ScriptLine &line);
     void expect(const ScriptLine &line);

@@ -83,6 +83,7 @@ TEST(ScriptParserTest, AcceptsEveryCommandOfTheLanguage)
         "wait message",
         "wait dialog frmMessageBox",
         "wait idle",
+        "wait settled",
         "wait post [\"AM X\",\"QP\"]",
         "expect cmdNext enabled true",
         "expect lvwCommands item(2) \"QP\"",
@@ -93,6 +94,10 @@ TEST(ScriptParserTest, AcceptsEveryCommandOfTheLanguage)
         "expect host FMC.Altitude 25.4",
         "expect ini \"MeasureWizard\" \"ProbeComp\" \"True\"",
         "list 3 \"VT 1,2,3,0,0,1\"",
+        "expect vsResults maximum 1",
+        "expect txtData(16) colour \"#ff0000\"",
+        "snap \"report.png\"",
+        "snap \"host.png\" lblReportView",
     };
     for (const char *text : lines) {
         ScriptLine line;
@@ -119,7 +124,7 @@ TEST(ScriptParserTest, RejectsMalformedLinesSayingWhy)
         {"check chkProbeComp 2", "0 or 1 expected"},
         {"wait forever", "usage: wait"},
         {"wait post QP", "a command (a JSON text or array) expected"},
-        {"expect cmdNext colour \"red\"", "unknown property colour"},
+        {"expect cmdNext flavour \"red\"", "unknown property flavour"},
         {"expect tlbMotionEdit enabled() true", "unknown property enabled()"},
         {"expect tlbMotionEdit text(Step) \"x\"", "unknown property text(Step)"},
         {"expect transcript \"x\" -1", "a count expected"},
@@ -133,6 +138,8 @@ TEST(ScriptParserTest, RejectsMalformedLinesSayingWhy)
         {"list 3", "usage: list <flags> <text>"},
         {"list send \"PB\"", "a flag word expected"},
         {"list 1 PB", "a command text expected"},
+        {"snap", "usage: snap <path> [<control>]"},
+        {"snap report.png", "a path expected"},
     };
     for (const auto &c : cases) {
         ScriptLine line;

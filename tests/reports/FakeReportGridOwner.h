@@ -49,6 +49,7 @@ public:
     automation::DispatchPtr fmc() const override { return feature; }
     void repaintGraph() override { ++repaints; }
     bool cancelPressed() const override { return cancel; }
+    bool touchScreen() const override { return touch; }
 
     // The "DT" commands only, in their order.
     QStringList recomputeCommands() const;
@@ -57,6 +58,7 @@ public:
     std::shared_ptr<FakeGridFeature> feature = std::make_shared<FakeGridFeature>();
     QString flags;
     QStringList commands;
+    bool touch = false;
     int repaints = 0;
     bool cancel = false;
 };

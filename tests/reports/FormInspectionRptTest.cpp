@@ -2,6 +2,7 @@
 
 #include "FakeReportDialogHost.h"
 #include "TestEnvironment.h"
+#include "TouchDialogs.h"
 
 #include "platform/automation/KeyedList.h"
 #include "platform/ui/Beep.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include "MessageAnswerer.h"
+#include "TouchDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -128,13 +130,13 @@ protected:
 
     // Opens the report for the fake agent and plays the operator once it is activated. The
     // action has to close the report; one it leaves open is a failure and is cancelled.
-    qint16 run(const std::function<void(FormInspectionRpt &)> &action)
+    qint16 run(const std::function<void(FormInspectionRpt &)> &action, bool touchScreen = false)
     {
         FormInspectionRpt form;
         const QPointer<FormInspectionRpt> guard(&form);
         whenOpen(guard, action, 0);
         qint16 mode = 0;
-        bool touch = false;
+        bool touch = touchScreen;
         bool large = false;
         return form.Invoke(mode, &agent, featureName, touch, large, rows, columns);
     }
@@ -679,22 +681,63 @@ TEST_F(InspectionReportTest, AFailureWhileOpeningOrTerminateGivesCancel)
 
 TEST_F(InspectionReportTest, OnATouchScreenATapOnTheIdentificationOpensTheKeyboard)
 {
-    FormInspectionRpt form;
-    const QPointer<FormInspectionRpt> guard(&form);
-    whenOpen(
-        guard,
+    run(
         [](FormInspectionRpt &f) {
             QTest::mouseClick(control(f, QStringLiteral("txtID")), Qt::LeftButton);
             click(f, QStringLiteral("cmdOK"));
         },
-        0);
-    qint16 mode = 0;
-    bool touch = true;
-    bool large = false;
-    form.Invoke(mode, &agent, featureName, touch, large, rows, columns);
+        true);
     ASSERT_EQ(agent.keyboardCalls.size(), 1);
     EXPECT_EQ(agent.keyboardCalls.first().prompt, LoadText(121005));
     EXPECT_TRUE(agent.feature->appended.contains(QStringLiteral("ID FROM KEYBOARD")));
+}
+
+TEST_F(InspectionReportTest, OnATouchScreenTheNameAndTheMagnificationTakeTheKeypad)
+{
+    agent.coreData->S4 = 5;
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch);
+        auto namePrompt = std::make_shared<QString>();
+        auto magnificationPrompt = std::make_shared<QString>();
+        QString name;
+        QString magnification;
+        double plotMagnification = -1;
+        run(
+            [&](FormInspectionRpt &form) {
+                // Without the flag a keypad would be a fault; closing it keeps the test from hanging.
+                std::unique_ptr<ModalWatch> unexpected;
+                if (!touch)
+                    unexpected = std::make_unique<ModalWatch>(QStringLiteral("FormKeypad"));
+                if (touch)
+                    onDialog(QStringLiteral("FormKeypad"),
+                             {"cmdClear", "cmdDigit(4)", "cmdDigit(2)", "cmdEnter"}, namePrompt);
+                QTest::mouseClick(control(form, QStringLiteral("txtFeatureName")), Qt::LeftButton);
+                name = control<QLineEdit>(form, QStringLiteral("txtFeatureName"))->text();
+                chooseTab(form, 2);
+                if (touch)
+                    onDialog(QStringLiteral("FormKeypad"), {"cmdClear", "cmdDigit(3)", "cmdEnter"},
+                             magnificationPrompt);
+                QTest::mouseClick(control(form, QStringLiteral("txtMagnification")), Qt::LeftButton);
+                magnification = control<QLineEdit>(form, QStringLiteral("txtMagnification"))->text();
+                plotMagnification = shared().PlotMagnification;
+                click(form, QStringLiteral("cmdCancel"));
+                if (unexpected) {
+                    EXPECT_FALSE(unexpected->opened);
+                }
+            },
+            touch);
+        if (touch) {
+            EXPECT_EQ(*namePrompt, LoadText(121002));
+            EXPECT_EQ(name, QStringLiteral("42"));
+            EXPECT_EQ(*magnificationPrompt, LoadText(124014));
+            EXPECT_EQ(magnification, QStringLiteral("3"));
+            EXPECT_EQ(plotMagnification, 3.0);
+        } else {
+            // A click is only a click: the default name and the plot's magnification stay.
+            EXPECT_EQ(name, QStringLiteral("_CIRC8"));
+            EXPECT_EQ(magnification, QStringLiteral("5.0000"));
+        }
+    }
 }
 
 } // namespace

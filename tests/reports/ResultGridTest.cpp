@@ -1,4 +1,5 @@
 #include "FakeReportGridOwner.h"
+#include "TouchDialogs.h"
 
 #include "reports/ReportValues.h"
 #include "reports/ResultGrid.h"
@@ -504,6 +505,44 @@ TEST_F(ResultGridTest, LockedCellsAreNeverEdits)
     EXPECT_TRUE(owner.commands.isEmpty());
     EXPECT_DOUBLE_EQ(owner.coreData->s(9, 1), 0.3);
     EXPECT_DOUBLE_EQ(owner.coreData->s(9, 3), 0.0);
+}
+
+TEST_F(ResultGridTest, OnATouchScreenATapOnAnEditableCellTakesTheKeypadsNumber)
+{
+    showAllColumns();
+    setHostRow(0, 3.0, 3.0, 0.1, 0.1);
+    selectRows({"R"});
+    grid->RefreshGrid(false);
+    owner.commands.clear();
+
+    // Without the flag a tap is a click; a locked cell (the actual) takes no number either.
+    const struct
+    {
+        bool touch;
+        int k;
+    } clicks[] = {{false, 1}, {true, 0}};
+    for (const auto &c : clicks) {
+        owner.touch = c.touch;
+        ModalWatch unexpected(QStringLiteral("FormKeypad"));
+        QTest::mouseClick(cell(c.k), Qt::LeftButton);
+        QTest::qWait(10);
+        EXPECT_FALSE(unexpected.opened) << c.k;
+    }
+    elsewhere->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(owner.commands.isEmpty());
+
+    owner.touch = true;
+    auto prompt = std::make_shared<QString>();
+    onDialog(QStringLiteral("FormKeypad"),
+             {"cmdClear", "cmdDigit(2)", "cmdPeriod", "cmdDigit(5)", "cmdEnter"}, prompt);
+    QTest::mouseClick(cell(1), Qt::LeftButton);
+
+    EXPECT_EQ(*prompt, QStringLiteral("R: - Nominal"));
+    // The number is applied at once, as if the operator had typed it and left the cell.
+    EXPECT_EQ(owner.recomputeCommands(), QStringList{"DT 0"});
+    EXPECT_DOUBLE_EQ(owner.coreData->s(0, 1), 2.5);
+    EXPECT_DOUBLE_EQ(values(1, 0), 2.5);
+    EXPECT_EQ(cell(1)->text(), QStringLiteral("2.5000"));
 }
 
 TEST_F(ResultGridTest, CellsTakeNumbersOnly)
