@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -79,8 +80,12 @@ int main(int argc, char **argv)
         QStringLiteral("Use <directory> as the host's workspace (registry store, program information file, "
                        "temporary files) instead of a fresh temporary one."),
         QStringLiteral("directory"));
+    const QCommandLineOption windowOption(
+        QStringLiteral("window"),
+        QStringLiteral("With --script, show the host window too, as a person trying the agents sees it."));
     parser.addOption(scriptOption);
     parser.addOption(workspaceOption);
+    parser.addOption(windowOption);
     parser.process(app);
 
     QString scriptText;
@@ -113,6 +118,11 @@ int main(int argc, char **argv)
     host::WindowWatcher watcher(session.transcript());
 
     if (scripted) {
+        std::unique_ptr<host::HostWindow> window;
+        if (parser.isSet(windowOption)) {
+            window = std::make_unique<host::HostWindow>(&session, &watcher);
+            window->show();
+        }
         QObject::connect(session.transcript(), &host::Transcript::lineAdded, &printLine);
         host::ScriptRunner runner(&session, &watcher, script.lines(), scriptName);
         // Every event loop is left, the nested ones of the agent's waits included, once the
