@@ -11,25 +11,40 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // Drivers of the on-screen keypad and keyboard for tests of the boxes that open them.
 
-// Plays the key presses on the dialog of that name once it is shown. A dialog the keys leave
-// open is a failure and is closed, so that a wrong key cannot hang the test run.
-// The prompt the dialog showed is kept in *prompt when it is given.
-inline void onDialog(const QString &name, const QStringList &keys, std::shared_ptr<QString> prompt = nullptr,
-                     int attempt = 0)
+// Plays the steps on the modal dialog of type Dialog as soon as it is shown; the dialog blocks in
+// its own event loop, so the steps are queued before the call that opens it. A dialog the steps
+// leave open is a failure and is closed, so that a wrong key cannot hang the test run.
+template<class Dialog>
+void onModal(const std::function<void(Dialog *)> &steps, int attempt = 0)
 {
-    QTimer::singleShot(1, [name, keys, prompt, attempt] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    QTimer::singleShot(1, [steps, attempt] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
             if (attempt < 500)
-                onDialog(name, keys, prompt, attempt + 1);
+                onModal<Dialog>(steps, attempt + 1);
             else
                 ADD_FAILURE() << "no dialog was shown";
             return;
         }
+        const QPointer<Dialog> guard(dialog);
+        steps(dialog);
+        if (guard && guard->isVisible()) {
+            ADD_FAILURE() << "the dialog is still open";
+            guard->reject();
+        }
+    });
+}
+
+// Presses the keys (object names, or the keyboard's key tags) on the dialog of that name. The
+// prompt the dialog showed is kept in *prompt when it is given.
+inline void onDialog(const QString &name, const QStringList &keys, std::shared_ptr<QString> prompt = nullptr)
+{
+    onModal<QDialog>([name, keys, prompt](QDialog *dialog) {
         EXPECT_EQ(dialog->objectName(), name);
         if (prompt) {
             if (const auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblPrompt")))
@@ -50,10 +65,6 @@ inline void onDialog(const QString &name, const QStringList &keys, std::shared_p
                 break;
             }
             QTest::mouseClick(button, Qt::LeftButton);
-        }
-        if (guard && guard->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            guard->reject();
         }
     });
 }

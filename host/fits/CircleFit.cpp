@@ -34,18 +34,11 @@ bool algebraicCircle(const std::vector<Eigen::Vector2d> &q, Eigen::Vector3d &cir
 FitResult fitCircle(const Points &points, const Hint &hint)
 {
     FitResult result;
-    Eigen::Vector3d spread;
-    if (!support::bestPlane(points, hint, result.frame, spread, result.error))
+    std::vector<Eigen::Vector2d> q;
+    double scale = 1.0;
+    if (!support::planarCoordinates(points, hint, result.frame, q, scale, result.error))
         return result;
     const Frame &frame = result.frame;
-    // In-plane coordinates about the centroid, scaled to unit spread for a well-conditioned fit.
-    const double scale = spread(2) / std::sqrt(double(points.size()));
-    std::vector<Eigen::Vector2d> q;
-    q.reserve(points.size());
-    for (const Eigen::Vector3d &p : points) {
-        const Eigen::Vector3d d = p - frame.origin;
-        q.emplace_back(d.dot(frame.u) / scale, d.dot(frame.v) / scale);
-    }
     Eigen::Vector3d start;
     if (!algebraicCircle(q, start)) {
         result.error = QStringLiteral("the points fit no circle");

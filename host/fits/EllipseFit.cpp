@@ -183,17 +183,11 @@ FitResult fitEllipse(const Points &points, const Hint &hint)
         result.error = QStringLiteral("an ellipse needs at least 5 points, got %1").arg(points.size());
         return result;
     }
-    Eigen::Vector3d spread;
-    if (!support::bestPlane(points, hint, result.frame, spread, result.error))
+    std::vector<Eigen::Vector2d> q;
+    double scale = 1.0;
+    if (!support::planarCoordinates(points, hint, result.frame, q, scale, result.error))
         return result;
     const Frame &frame = result.frame;
-    const double scale = spread(2) / std::sqrt(double(points.size()));
-    std::vector<Eigen::Vector2d> q;
-    q.reserve(points.size());
-    for (const Eigen::Vector3d &p : points) {
-        const Eigen::Vector3d d = p - frame.origin;
-        q.emplace_back(d.dot(frame.u) / scale, d.dot(frame.v) / scale);
-    }
 
     // Start from the algebraic ellipse; points that fit none (a short, nearly straight arc) start
     // from their circle.

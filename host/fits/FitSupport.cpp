@@ -42,6 +42,22 @@ bool bestPlane(const Points &points, const Hint &hint, Frame &frame, Eigen::Vect
     return true;
 }
 
+bool planarCoordinates(const Points &points, const Hint &hint, Frame &frame, std::vector<Eigen::Vector2d> &q,
+                       double &scale, QString &error)
+{
+    Eigen::Vector3d spread;
+    if (!bestPlane(points, hint, frame, spread, error))
+        return false;
+    scale = spread(2) / std::sqrt(double(points.size()));
+    q.clear();
+    q.reserve(points.size());
+    for (const Eigen::Vector3d &p : points) {
+        const Eigen::Vector3d d = p - frame.origin;
+        q.emplace_back(d.dot(frame.u) / scale, d.dot(frame.v) / scale);
+    }
+    return true;
+}
+
 void completeFrame(Frame &frame, const Eigen::Vector3d &preferredU)
 {
     Eigen::Vector3d axis = preferredU;

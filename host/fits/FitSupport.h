@@ -6,6 +6,7 @@
 #include <Eigen/Geometry>
 
 #include <functional>
+#include <vector>
 
 // Pieces the fits share.
 namespace host::fits::support {
@@ -14,6 +15,12 @@ namespace host::fits::support {
 // direction of least spread turned by the hint, u from the hint's first axis. Fails with a reason
 // for fewer than three points or points that do not span a plane.
 bool bestPlane(const Points &points, const Hint &hint, Frame &frame, Eigen::Vector3d &spread, QString &error);
+
+// The points in their best plane (bestPlane), as in-plane coordinates about the centroid divided
+// by scale, which brings their spread to about one: a curve fitted to them is well conditioned
+// whatever the part's size. Lengths found in these coordinates are multiplied by scale again.
+bool planarCoordinates(const Points &points, const Hint &hint, Frame &frame, std::vector<Eigen::Vector2d> &q,
+                       double &scale, QString &error);
 
 // An in-plane axis pair for normal n: u from the preferred axis when it is not along n, else from
 // the world axis least along n.

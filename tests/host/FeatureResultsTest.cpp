@@ -5,6 +5,7 @@
 #include "host/Transcript.h"
 #include "host/results/ScanDataFile.h"
 
+#include "AgentSession.h"
 #include "FakeAgent.h"
 #include "TestEnvironment.h"
 
@@ -43,33 +44,15 @@ QList<ScanPoint> holePoints(int count, double span = 2 * Pi)
 
 // ---- Through the host's command execution ---------------------------------------------------
 
-class FeatureResultsSessionTest : public ::testing::Test
+class FeatureResultsSessionTest : public ::testing::Test, protected hosttest::AgentSession
 {
 protected:
     void SetUp() override
     {
-        agent = std::make_shared<FakeAgent>();
-        nextAgent = agent;
-        automation::registerClass(QStringLiteral("Test.FakeAgent"), [] { return DispatchPtr(nextAgent); });
-        session = std::make_unique<HostSession>();
         ASSERT_TRUE(session->isReady());
-        ASSERT_TRUE(session->startAgent(QStringLiteral("Test.FakeAgent")));
+        ASSERT_TRUE(start());
         feature = session->featureObject();
         registers = session->coreData();
-    }
-    void TearDown() override
-    {
-        session.reset();
-        automation::unregisterClass(QStringLiteral("Test.FakeAgent"));
-        nextAgent.reset();
-    }
-
-    // Posts as the agent does and waits for the completion.
-    void send(const QString &command)
-    {
-        Args args{Variant(command), Variant(true), Variant(true)};
-        const qint32 id = agent->context->callByRef(QStringLiteral("CommandPost"), args).toLong();
-        ASSERT_TRUE(waitFor([&] { return agent->completed.contains(id); })) << qPrintable(command);
     }
 
     // A best-fit feature whose planned list touches the points one step at a time.
@@ -112,8 +95,6 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::shared_ptr<FakeAgent> agent;
-    std::unique_ptr<HostSession> session;
     std::shared_ptr<host::FeatureObject> feature;
     std::shared_ptr<CoreData> registers;
 };

@@ -5,6 +5,7 @@
 #include "host/Machine.h"
 #include "host/Transcript.h"
 
+#include "AgentSession.h"
 #include "FakeAgent.h"
 
 #include "platform/automation/ClassFactory.h"
@@ -29,31 +30,16 @@ using hosttest::nextAgent;
 using hosttest::waitFor;
 
 // The machine's questions to the operator, answered through the host's prompt as a person would.
-class HostPromptTest : public ::testing::Test
+class HostPromptTest : public ::testing::Test, protected hosttest::AgentSession
 {
 protected:
     void SetUp() override
     {
-        agent = std::make_shared<FakeAgent>();
-        nextAgent = agent;
-        automation::registerClass(QStringLiteral("Test.FakeAgent"), [] { return DispatchPtr(nextAgent); });
-        session = std::make_unique<HostSession>();
         ASSERT_TRUE(session->isReady()) << qPrintable(session->errorString());
-        ASSERT_TRUE(session->startAgent(QStringLiteral("Test.FakeAgent")));
+        ASSERT_TRUE(start());
         context = agent->context;
     }
-    void TearDown() override
-    {
-        session.reset();
-        automation::unregisterClass(QStringLiteral("Test.FakeAgent"));
-        nextAgent.reset();
-    }
 
-    qint32 post(const Variant &command)
-    {
-        Args args{command, Variant(true), Variant(true)};
-        return context->callByRef(QStringLiteral("CommandPost"), args).toLong();
-    }
     // The open prompt, once the host has come to complete the command that needs it.
     host::HostPrompt *openPrompt()
     {
@@ -80,8 +66,6 @@ protected:
     QStringList lines() const { return session->transcript()->lines(); }
     double s7() const { return session->coreData()->s7(); }
 
-    std::shared_ptr<FakeAgent> agent;
-    std::unique_ptr<HostSession> session;
     DispatchPtr context;
 };
 

@@ -5,6 +5,7 @@
 #include "host/Machine.h"
 #include "host/Transcript.h"
 
+#include "AgentSession.h"
 #include "FakeAgent.h"
 #include "TestEnvironment.h"
 
@@ -58,36 +59,19 @@ QString registryValue(const QString &keyPath, const QString &name)
     return status == registry::Success ? QString::fromUtf8(data) : QStringLiteral("<no value>");
 }
 
-class HostSessionTest : public ::testing::Test
+class HostSessionTest : public ::testing::Test, protected hosttest::AgentSession
 {
 protected:
     void SetUp() override
     {
-        agent = std::make_shared<FakeAgent>();
-        nextAgent = agent;
-        automation::registerClass(QStringLiteral("Test.FakeAgent"), [] { return DispatchPtr(nextAgent); });
-        session = std::make_unique<HostSession>();
         ASSERT_TRUE(session->isReady()) << qPrintable(session->errorString());
-        ASSERT_TRUE(session->startAgent(QStringLiteral("Test.FakeAgent"), QStringLiteral("/NOCODE")));
+        ASSERT_TRUE(start(QStringLiteral("/NOCODE")));
         context = agent->context;
         ASSERT_TRUE(context);
     }
-    void TearDown() override
-    {
-        session.reset();
-        automation::unregisterClass(QStringLiteral("Test.FakeAgent"));
-        nextAgent.reset();
-    }
 
-    qint32 post(const Variant &command, const Variant &report = Variant(true))
-    {
-        Args args{command, Variant(true), report};
-        return context->callByRef(QStringLiteral("CommandPost"), args).toLong();
-    }
     QStringList lines() const { return session->transcript()->lines(); }
 
-    std::shared_ptr<FakeAgent> agent;
-    std::unique_ptr<HostSession> session;
     DispatchPtr context;
 };
 

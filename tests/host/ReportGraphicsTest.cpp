@@ -2,6 +2,7 @@
 #include "host/HostSession.h"
 #include "host/results/ReportGraphicsPublisher.h"
 
+#include "AgentSession.h"
 #include "FakeAgent.h"
 #include "TestEnvironment.h"
 
@@ -288,35 +289,15 @@ TEST_F(ReportGraphicsLibraryTest, ThePublisherHandsOverTheHostsArrayAndMode)
 
 // ---- Through the host session ---------------------------------------------------------------
 
-class ReportGraphicsSessionTest : public ReportGraphicsLibraryTest
+class ReportGraphicsSessionTest : public ReportGraphicsLibraryTest, protected hosttest::AgentSession
 {
 protected:
     void SetUp() override
     {
         ReportGraphicsLibraryTest::SetUp();
-        agent = std::make_shared<FakeAgent>();
-        nextAgent = agent;
-        automation::registerClass(QStringLiteral("Test.FakeAgent"), [] { return DispatchPtr(nextAgent); });
-        session = std::make_unique<host::HostSession>();
         ASSERT_TRUE(session->isReady());
-        ASSERT_TRUE(session->startAgent(QStringLiteral("Test.FakeAgent")));
+        ASSERT_TRUE(start());
     }
-    void TearDown() override
-    {
-        session.reset();
-        automation::unregisterClass(QStringLiteral("Test.FakeAgent"));
-        nextAgent.reset();
-    }
-
-    void send(const QString &command)
-    {
-        Args args{Variant(command), Variant(true), Variant(true)};
-        const qint32 id = agent->context->callByRef(QStringLiteral("CommandPost"), args).toLong();
-        ASSERT_TRUE(waitFor([&] { return agent->completed.contains(id); })) << qPrintable(command);
-    }
-
-    std::shared_ptr<FakeAgent> agent;
-    std::unique_ptr<host::HostSession> session;
 };
 
 TEST_F(ReportGraphicsSessionTest, EveryResultCommandRepublishesTheArray)

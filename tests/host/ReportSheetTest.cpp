@@ -5,6 +5,7 @@
 #include "host/Transcript.h"
 #include "host/results/HostResults.h"
 
+#include "AgentSession.h"
 #include "FakeAgent.h"
 #include "TestEnvironment.h"
 
@@ -237,17 +238,13 @@ TEST(ReportSheetPicture, HeadingsUnitsDecimalsAndLimitNames)
 
 // ---- Through the host --------------------------------------------------------------------------
 
-class ReportSessionTest : public ::testing::Test
+class ReportSessionTest : public ::testing::Test, protected hosttest::AgentSession
 {
 protected:
     void SetUp() override
     {
-        agent = std::make_shared<FakeAgent>();
-        nextAgent = agent;
-        automation::registerClass(QStringLiteral("Test.FakeAgent"), [] { return DispatchPtr(nextAgent); });
-        session = std::make_unique<HostSession>();
         ASSERT_TRUE(session->isReady()) << qPrintable(session->errorString());
-        ASSERT_TRUE(session->startAgent(QStringLiteral("Test.FakeAgent")));
+        ASSERT_TRUE(start());
         registers = session->coreData();
         registers->setS4(5);
         registers->setS(5, 0, 20.25);
@@ -257,23 +254,7 @@ protected:
         registers->setS(5, 4, 0.25);
         registers->setS(5, 5, 0.15);
     }
-    void TearDown() override
-    {
-        session.reset();
-        automation::unregisterClass(QStringLiteral("Test.FakeAgent"));
-        nextAgent.reset();
-    }
 
-    // Posts as the agent does and waits for the completion.
-    void send(const QString &command)
-    {
-        Args args{Variant(command), Variant(true), Variant(true)};
-        const qint32 id = agent->context->callByRef(QStringLiteral("CommandPost"), args).toLong();
-        ASSERT_TRUE(waitFor([&] { return agent->completed.contains(id); })) << qPrintable(command);
-    }
-
-    std::shared_ptr<FakeAgent> agent;
-    std::unique_ptr<HostSession> session;
     std::shared_ptr<host::CoreData> registers;
 };
 

@@ -1,3 +1,5 @@
+#include "TouchDialogs.h"
+
 #include "support/FormKeyboard.h"
 #include "support/ScreenRes.h"
 #include "support/modStringRes.h"
@@ -25,27 +27,9 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// Plays the steps on the keyboard as soon as it is shown; the keyboard blocks in its own event
-// loop, so the steps are queued before the call that opens it. A keyboard the steps leave open
-// is a failure and is closed, so that a wrong key cannot hang the test run.
-void onKeyboard(const std::function<void(FormKeyboard *)> &steps, int attempt = 0)
+void onKeyboard(const std::function<void(FormKeyboard *)> &steps)
 {
-    QTimer::singleShot(1, [steps, attempt] {
-        auto *keyboard = qobject_cast<FormKeyboard *>(QApplication::activeModalWidget());
-        if (!keyboard || !keyboard->isVisible()) {
-            if (attempt < 500)
-                onKeyboard(steps, attempt + 1);
-            else
-                ADD_FAILURE() << "the keyboard was not shown";
-            return;
-        }
-        const QPointer<FormKeyboard> guard(keyboard);
-        steps(keyboard);
-        if (guard && guard->isVisible()) {
-            ADD_FAILURE() << "the keyboard is still open";
-            guard->reject();
-        }
-    });
+    onModal<FormKeyboard>(steps);
 }
 
 QPushButton *keyNamed(QWidget *keyboard, const QString &name)

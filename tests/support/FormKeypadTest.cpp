@@ -1,3 +1,5 @@
+#include "TouchDialogs.h"
+
 #include "support/FormKeypad.h"
 #include "support/ScreenRes.h"
 #include "support/modStringRes.h"
@@ -25,27 +27,9 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// Plays the steps on the keypad as soon as it is shown; the keypad blocks in its own event loop,
-// so the steps are queued before the call that opens it. A keypad the steps leave open is a
-// failure and is closed, so that a wrong key cannot hang the test run.
-void onKeypad(const std::function<void(FormKeypad *)> &steps, int attempt = 0)
+void onKeypad(const std::function<void(FormKeypad *)> &steps)
 {
-    QTimer::singleShot(1, [steps, attempt] {
-        auto *keypad = qobject_cast<FormKeypad *>(QApplication::activeModalWidget());
-        if (!keypad || !keypad->isVisible()) {
-            if (attempt < 500)
-                onKeypad(steps, attempt + 1);
-            else
-                ADD_FAILURE() << "the keypad was not shown";
-            return;
-        }
-        const QPointer<FormKeypad> guard(keypad);
-        steps(keypad);
-        if (guard && guard->isVisible()) {
-            ADD_FAILURE() << "the keypad is still open";
-            guard->Terminate();
-        }
-    });
+    onModal<FormKeypad>(steps);
 }
 
 void press(QWidget *keypad, const QString &name)
