@@ -1,3 +1,4 @@
+#include "EnglishLocale.h"
 #include "FakeReportGridOwner.h"
 #include "TouchDialogs.h"
 
@@ -34,13 +35,6 @@ class ResultGridTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-        // Expected texts below use "." as decimal point.
-        m_savedLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-
         results = std::make_unique<RptResults>();
         window = std::make_unique<QWidget>();
         grid = new ResultGrid(owner, *results, values, window.get());
@@ -55,11 +49,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        QLocale::setDefault(m_savedLocale);
-    }
+    void TearDown() override { window.reset(); }
 
     static QString emptySlot() { return modStringRes::LoadText(EmptySlotTextId); }
 
@@ -164,7 +154,8 @@ protected:
     QPushButton *elsewhere = nullptr;
 
 private:
-    QLocale m_savedLocale;
+    // Expected texts are English and use "." as decimal point.
+    testsupport::EnglishLocale m_english;
 };
 
 TEST_F(ResultGridTest, NoRowSelectedShowsFourEmptySlots)

@@ -1,3 +1,4 @@
+#include "EnglishLocale.h"
 #include "TouchDialogs.h"
 
 #include "support/FormKeyboard.h"
@@ -63,12 +64,7 @@ QLineEdit *textBox(QWidget *keyboard)
 class FormKeyboardTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-    }
+    testsupport::EnglishLocale m_english;
 };
 
 struct TypingCase

@@ -1,3 +1,4 @@
+#include "EnglishLocale.h"
 #include "TouchDialogs.h"
 
 #include "support/FormKeypad.h"
@@ -61,18 +62,7 @@ QPushButton *key(QWidget *keypad, const char *name)
 class FormKeypadTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-        m_locale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override { QLocale::setDefault(m_locale); }
-
-private:
-    QLocale m_locale;
+    testsupport::EnglishLocale m_english;
 };
 
 struct EntryCase
