@@ -1,6 +1,8 @@
 #include "FormPlot.h"
 
+#include "PlotPicture.h"
 #include "ScanDataFile.h"
+#include "SvgWriter.h"
 
 #include <Eigen/Dense>
 
@@ -14,10 +16,13 @@ namespace host {
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
-constexpr int kMinimumWidth = 240;
-constexpr int kMinimumHeight = 160;
-constexpr int kMaximumSide = 4096;
+using PlotPicture::kMillimetresPerInch;
+
+// Hundredths of a pixel: the magnified deviations are the picture's content, and a form plot has
+// few enough points for the text to stay small.
+constexpr int kCoordinateDecimals = 2;
+// Graduations of a side view never need more.
+constexpr int kMostLabelDecimals = 8;
 
 // Room for the caption above, the graduations and the legend below, the zone labels beside.
 constexpr double kLeftMargin = 16;
@@ -55,32 +60,6 @@ struct Layout
     std::vector<Foot> feet;
     QString detail; // the nominal size, for the legend
 };
-
-QByteArray number(double value, int decimals = 2)
-{
-    QByteArray text = QByteArray::number(value, 'f', decimals);
-    if (text.startsWith('-') && text.count('0') + text.count('.') == text.size() - 1)
-        text.remove(0, 1);
-    return text;
-}
-
-QByteArray escaped(const QString &text)
-{
-    return text.toHtmlEscaped().toUtf8();
-}
-
-// 1, 2 or 5 times a power of ten, the least not below raw.
-double niceStep(double raw)
-{
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    const double fraction = raw / power;
-    constexpr double slack = 1e-9;
-    return (fraction <= 1.0 + slack   ? 1.0
-            : fraction <= 2.0 + slack ? 2.0
-            : fraction <= 5.0 + slack ? 5.0
-                                      : 10.0) *
-           power;
-}
 
 // raw cut down to two significant figures: a magnification an operator can read and type, and
 // never more than raw, so the largest deviation stays within its share of the picture.
@@ -250,22 +229,13 @@ Mapping mapOutline(const std::vector<Foot> &outline, QSize pixels)
 
 // Points beyond the plot area (a large magnification given by the caller) are held at its edge,
 // where they show as off the scale: not every picture viewer honours the clipping.
-void appendPoint(QByteArray &out, const Mapping &m, const Eigen::Vector2d &p)
+void drawOutline(SvgWriter &svg, const Mapping &m, const std::vector<Eigen::Vector2d> &at, bool closed,
+                 const QByteArray &attributes)
 {
-    if (!out.endsWith('"'))
-        out += ' ';
-    out += number(std::clamp(m.x(p), m.left, m.left + m.width)) + ',' +
-           number(std::clamp(m.y(p), m.top, m.top + m.height));
-}
-
-QByteArray polyline(const char *id, const Mapping &m, const std::vector<Eigen::Vector2d> &at, bool closed,
-                    const QByteArray &attributes)
-{
-    QByteArray out =
-        QByteArray(closed ? "<polygon" : "<polyline") + " id=\"" + id + "\" " + attributes + " points=\"";
+    svg.beginPoints(closed ? "polygon" : "polyline", attributes);
     for (const Eigen::Vector2d &p : at)
-        appendPoint(out, m, p);
-    return out + "\"/>\n";
+        svg.point(std::clamp(m.x(p), m.left, m.left + m.width), std::clamp(m.y(p), m.top, m.top + m.height));
+    svg.endPoints();
 }
 
 std::vector<Eigen::Vector2d> offsetOutline(const std::vector<Foot> &outline, double distance)
@@ -288,24 +258,24 @@ QString magnificationText(double magnification)
 }
 
 // Graduations along a side view, counted from the start of the reference.
-QByteArray sideGraduations(const Mapping &m, const Layout &layout, bool inches)
+void drawSideGraduations(SvgWriter &svg, const Mapping &m, const Layout &layout, bool inches)
 {
     const double start = layout.outline.front().at.x();
     const double length = layout.outline.back().at.x() - start;
     const double unit = inches ? kMillimetresPerInch : 1.0;
-    QByteArray out = "<g id=\"graduations\" stroke=\"#000000\" text-anchor=\"middle\" font-size=\"10\">\n";
+    svg.append("<g id=\"graduations\" stroke=\"#000000\" text-anchor=\"middle\" font-size=\"10\">\n");
     if (length > 0.0) {
-        const double step = niceStep(kGraduationSpacing / m.scale / unit);
-        const int decimals = step >= 1.0 ? 0 : std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 8);
+        const double step = PlotPicture::niceStep(kGraduationSpacing / m.scale / unit);
+        const int decimals = PlotPicture::decimalsOf(step, kMostLabelDecimals);
         const double base = m.top + m.height;
         for (int k = 0; k <= 100 && k * step * unit <= length * (1 + 1e-9); ++k) {
             const double x = m.x(Eigen::Vector2d(start + k * step * unit, 0.0));
-            out += "<line x1=\"" + number(x) + "\" y1=\"" + number(base) + "\" x2=\"" + number(x) +
-                   "\" y2=\"" + number(base + 5) + "\"/>\n<text stroke=\"none\" x=\"" + number(x) +
-                   "\" y=\"" + number(base + 16) + "\">" + number(k * step, decimals) + "</text>\n";
+            svg.line(x, base, x, base + 5);
+            svg.text(x, base + 16, QString::fromLatin1(SvgWriter::fixed(k * step, decimals)),
+                     "stroke=\"none\"");
         }
     }
-    return out + "</g>\n";
+    svg.append("</g>\n");
 }
 
 } // namespace
@@ -378,8 +348,7 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
         break;
     }
 
-    pixels = QSize(std::clamp(pixels.width(), kMinimumWidth, kMaximumSide),
-                   std::clamp(pixels.height(), kMinimumHeight, kMaximumSide));
+    pixels = PlotPicture::boundedSize(pixels);
     const Mapping m = mapOutline(layout.outline, pixels);
     const auto [lowest, highest] = std::minmax_element(fit.residuals.begin(), fit.residuals.end());
     const double largest = std::max(std::abs(*lowest), std::abs(*highest));
@@ -407,62 +376,57 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
                               .arg(typeName(type))
                               .arg(scan.size())
                               .arg(lengthText(fit.formError, inches), magnificationText(magnification));
-    const QByteArray w = QByteArray::number(pixels.width());
-    const QByteArray h = QByteArray::number(pixels.height());
-    QByteArray out;
-    out.reserve(8192 + qsizetype(drawn.size()) * 16);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-           w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + ' ' + h +
-           "\" font-family=\"sans-serif\" font-size=\"11\">\n<title>" + escaped(title) +
-           "</title>\n<defs><clipPath id=\"plot-clip\"><rect x=\"" + number(m.left) + "\" y=\"" +
-           number(m.top) + "\" width=\"" + number(m.width) + "\" height=\"" + number(m.height) +
-           "\"/></clipPath></defs>\n<rect id=\"background\" x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" +
-           h + "\" fill=\"#ffffff\"/>\n<rect id=\"frame\" x=\"0.5\" y=\"0.5\" width=\"" +
-           QByteArray::number(pixels.width() - 1) + "\" height=\"" + QByteArray::number(pixels.height() - 1) +
-           "\" fill=\"none\" stroke=\"#000000\"/>\n<text id=\"caption\" x=\"" + number(pixels.width() / 2.0) +
-           "\" y=\"19\" text-anchor=\"middle\" font-size=\"13\">" + escaped(title) + "</text>\n";
-    out += "<rect id=\"plot-area\" x=\"" + number(m.left) + "\" y=\"" + number(m.top) + "\" width=\"" +
-           number(m.width) + "\" height=\"" + number(m.height) + "\" fill=\"none\" stroke=\"#a0a0a0\"/>\n";
-    out += "<g clip-path=\"url(#plot-clip)\">\n";
+    SvgWriter svg(kCoordinateDecimals);
+    svg.reserve(8192 + qsizetype(drawn.size()) * 16);
+    SvgWriter clip(kCoordinateDecimals);
+    clip.append("<clipPath id=\"plot-clip\">");
+    clip.rect(m.left, m.top, m.width, m.height);
+    clip.append("</clipPath>");
+    svg.open(pixels, title, clip.data());
+    svg.rect(0.5, 0.5, pixels.width() - 1, pixels.height() - 1,
+             "id=\"frame\" fill=\"none\" stroke=\"#000000\"");
+    svg.text(pixels.width() / 2.0, 19, title, "id=\"caption\" text-anchor=\"middle\" font-size=\"13\"");
+    svg.rect(m.left, m.top, m.width, m.height, "id=\"plot-area\" fill=\"none\" stroke=\"#a0a0a0\"");
+    svg.append("<g clip-path=\"url(#plot-clip)\">\n");
 
     // The zone of the form error: the reference moved out to the highest and in to the lowest
     // deviation, at the magnification of the points.
     const QByteArray zoneStyle =
         "fill=\"none\" stroke=\"#c0392b\" stroke-width=\"1\" stroke-dasharray=\"4 3\"";
-    out += "<g id=\"zone\">\n";
-    out += polyline("zone-high", m, offsetOutline(layout.outline, magnification * *highest), layout.closed,
-                    zoneStyle);
-    out += polyline("zone-low", m, offsetOutline(layout.outline, magnification * *lowest), layout.closed,
-                    zoneStyle);
-    out += "</g>\n";
+    svg.append("<g id=\"zone\">\n");
+    drawOutline(svg, m, offsetOutline(layout.outline, magnification * *highest), layout.closed,
+                "id=\"zone-high\" " + zoneStyle);
+    drawOutline(svg, m, offsetOutline(layout.outline, magnification * *lowest), layout.closed,
+                "id=\"zone-low\" " + zoneStyle);
+    svg.append("</g>\n");
 
-    const QByteArray referenceStyle = "fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\" data-scale=\"" +
-                                      QByteArray::number(m.scale, 'g', 12) + '"';
+    const QByteArray referenceStyle =
+        "id=\"reference\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\" "
+        "data-scale=\"" +
+        QByteArray::number(m.scale, 'g', 12) + '"';
     const Eigen::Vector2d origin = type == 5 || type == 17 ? Eigen::Vector2d::Zero() : m.centre;
     if (type == 5) {
-        out += "<circle id=\"reference\" cx=\"" + number(m.x(origin)) + "\" cy=\"" + number(m.y(origin)) +
-               "\" r=\"" + number(fit.radius * m.scale) + "\" " + referenceStyle + "/>\n";
+        svg.circle(m.x(origin), m.y(origin), fit.radius * m.scale, referenceStyle);
     } else {
         std::vector<Eigen::Vector2d> at;
         for (const Foot &f : layout.outline)
             at.push_back(f.at);
-        out += polyline("reference", m, at, layout.closed, referenceStyle);
+        drawOutline(svg, m, at, layout.closed, referenceStyle);
     }
     if (layout.closed) {
         // The centre, so that the eye finds the deviations' directions.
         const double cx = m.x(origin), cy = m.y(origin);
-        out += "<g id=\"centre\" stroke=\"#808080\">\n<line x1=\"" + number(cx - 6) + "\" y1=\"" +
-               number(cy) + "\" x2=\"" + number(cx + 6) + "\" y2=\"" + number(cy) + "\"/>\n<line x1=\"" +
-               number(cx) + "\" y1=\"" + number(cy - 6) + "\" x2=\"" + number(cx) + "\" y2=\"" +
-               number(cy + 6) + "\"/>\n</g>\n";
+        svg.append("<g id=\"centre\" stroke=\"#808080\">\n");
+        svg.line(cx - 6, cy, cx + 6, cy);
+        svg.line(cx, cy - 6, cx, cy + 6);
+        svg.append("</g>\n");
     }
-    out += polyline("deviations", m, drawn, false,
-                    "fill=\"none\" stroke=\"#2161b0\" stroke-width=\"1\" stroke-linejoin=\"round\"");
-    out += "<circle id=\"first-point\" cx=\"" + number(m.x(drawn.front())) + "\" cy=\"" +
-           number(m.y(drawn.front())) +
-           "\" r=\"3.5\" fill=\"none\" stroke=\"#1e8449\" stroke-width=\"1.5\"/>\n";
-    out += "</g>\n";
+    drawOutline(
+        svg, m, drawn, false,
+        "id=\"deviations\" fill=\"none\" stroke=\"#2161b0\" stroke-width=\"1\" stroke-linejoin=\"round\"");
+    svg.circle(m.x(drawn.front()), m.y(drawn.front()), 3.5,
+               "id=\"first-point\" fill=\"none\" stroke=\"#1e8449\" stroke-width=\"1.5\"");
+    svg.append("</g>\n");
 
     // The zone's bounds in the unit shown, beside the plot area.
     const double unitPerMm = inches ? 1.0 / kMillimetresPerInch : 1.0;
@@ -474,20 +438,21 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
     const double lowY =
         std::clamp(m.y(layout.outline.front().at + magnification * *lowest * Eigen::Vector2d::UnitY()),
                    highY + 12, m.top + m.height);
-    out += "<g id=\"zone-labels\" fill=\"#c0392b\" font-size=\"10\">\n<text x=\"" + number(labelX) +
-           "\" y=\"" + number(layout.closed ? m.top + 10 : highY) + "\">+" +
-           number(*highest * unitPerMm, decimals) + "</text>\n<text x=\"" + number(labelX) + "\" y=\"" +
-           number(layout.closed ? m.top + 22 : lowY) + "\">" + number(*lowest * unitPerMm, decimals) +
-           "</text>\n</g>\n";
+    svg.append("<g id=\"zone-labels\" fill=\"#c0392b\" font-size=\"10\">\n");
+    svg.text(labelX, layout.closed ? m.top + 10 : highY,
+             QLatin1Char('+') + QString::fromLatin1(SvgWriter::fixed(*highest * unitPerMm, decimals)));
+    svg.text(labelX, layout.closed ? m.top + 22 : lowY,
+             QString::fromLatin1(SvgWriter::fixed(*lowest * unitPerMm, decimals)));
+    svg.append("</g>\n");
     if (!layout.closed)
-        out += sideGraduations(m, layout, inches);
+        drawSideGraduations(svg, m, layout, inches);
     const QString legend =
         layout.detail.isEmpty()
             ? QStringLiteral("Deviations x%1 (%2)").arg(magnificationText(magnification), unit)
             : QStringLiteral("%1; deviations x%2").arg(layout.detail, magnificationText(magnification));
-    out += "<text id=\"legend\" x=\"" + number(m.left) + "\" y=\"" + number(pixels.height() - 8.0) +
-           "\" font-size=\"10\">" + escaped(legend) + "</text>\n</svg>\n";
-    picture = out;
+    svg.text(m.left, pixels.height() - 8.0, legend, "id=\"legend\" font-size=\"10\"");
+    svg.close();
+    picture = svg.take();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "ScanPlot.h"
 
+#include "PlotPicture.h"
 #include "ScanDataFile.h"
 #include "ScanView.h"
+#include "SvgWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +14,17 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <vector>
 
 namespace host {
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
-constexpr int kMinimumWidth = 240;
-constexpr int kMinimumHeight = 160;
-// A bound on the memory of the pixel grid used for thinning, far beyond any plot box.
-constexpr int kMaximumSide = 4096;
+using PlotPicture::decimalsOf;
+using PlotPicture::kMillimetresPerInch;
+using PlotPicture::niceStep;
 
 // Room around the plot area: graduations and the vertical axis name on the left, the triad and
 // the legend on the right, the caption above, graduations and the horizontal axis name below.
@@ -60,65 +58,14 @@ const char kAxisLetter[3][2] = {"X", "Y", "Z"};
 
 // Picture coordinates carry one decimal: a tenth of a pixel is finer than any screen shows, and a
 // picture of many dots is mostly numbers.
-void appendCoordinate(QByteArray &out, double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    if (result.ec != std::errc()) {
-        out.append('0');
-        return;
-    }
-    char *end = result.ptr;
-    if (end - buffer >= 2 && end[-1] == '0' && end[-2] == '.')
-        end -= 2;
-    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
-        out.append('0');
-        return;
-    }
-    out.append(buffer, end - buffer);
-}
+constexpr int kCoordinateDecimals = 1;
+// Labels of graduations finer than this many decimals would not be told apart anyway.
+constexpr int kMostLabelDecimals = 15;
 
-QByteArray escaped(const QString &text)
+// A graduation at zero reads "0", never "-0".
+QString graduationLabel(double value, int decimals)
 {
-    return text.toHtmlEscaped().toUtf8();
-}
-
-// 1, 2 or 5 times a power of ten, the least such step not below raw.
-double niceStep(double raw)
-{
-    if (!(raw > 0.0) || !std::isfinite(raw))
-        return 1.0;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    const double fraction = raw / power;
-    constexpr double slack = 1e-9;
-    if (fraction <= 1.0 + slack)
-        return power;
-    if (fraction <= 2.0 + slack)
-        return 2.0 * power;
-    if (fraction <= 5.0 + slack)
-        return 5.0 * power;
-    return 10.0 * power;
-}
-
-int decimalsOf(double step)
-{
-    if (step >= 1.0)
-        return 0;
-    return std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 15);
-}
-
-QByteArray graduationLabel(double value, int decimals)
-{
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc())
-        return QByteArray::number(value, 'g', 6);
-    QByteArray label(buffer, result.ptr - buffer);
-    // A graduation at zero reads "0", never "-0".
-    if (label.startsWith('-') && label.count('0') + label.count('.') == label.size() - 1)
-        label.remove(0, 1);
-    return label;
+    return QString::fromLatin1(SvgWriter::fixed(value, decimals));
 }
 
 // The plot area in the picture and the mapping from view coordinates (right, up; in the unit
@@ -176,81 +123,6 @@ Mapping fit(const std::vector<QPointF> &coordinates, QSize pixels, double unitPe
     return m;
 }
 
-class SvgBuilder
-{
-public:
-    SvgBuilder(QSize pixels, qsizetype reserve)
-        : m_pixels(pixels)
-    {
-        m_out.reserve(reserve);
-    }
-
-    QByteArray &out() { return m_out; }
-
-    void open(const QString &title)
-    {
-        const QByteArray w = QByteArray::number(m_pixels.width());
-        const QByteArray h = QByteArray::number(m_pixels.height());
-        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                 w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + ' ' + h +
-                 "\" font-family=\"sans-serif\" font-size=\"11\">\n<title>" + escaped(title) +
-                 "</title>\n<rect id=\"background\" x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h +
-                 "\" fill=\"#ffffff\"/>\n";
-    }
-    void close() { m_out += "</svg>\n"; }
-
-    void line(double x1, double y1, double x2, double y2)
-    {
-        m_out += "<line x1=\"";
-        appendCoordinate(m_out, x1);
-        m_out += "\" y1=\"";
-        appendCoordinate(m_out, y1);
-        m_out += "\" x2=\"";
-        appendCoordinate(m_out, x2);
-        m_out += "\" y2=\"";
-        appendCoordinate(m_out, y2);
-        m_out += "\"/>\n";
-    }
-    void text(double x, double y, const QByteArray &content, const QByteArray &attributes = {})
-    {
-        m_out += "<text x=\"";
-        appendCoordinate(m_out, x);
-        m_out += "\" y=\"";
-        appendCoordinate(m_out, y);
-        m_out += '"';
-        if (!attributes.isEmpty())
-            m_out += ' ' + attributes;
-        m_out += '>' + content + "</text>\n";
-    }
-    void circle(double x, double y, double r)
-    {
-        m_out += "<circle cx=\"";
-        appendCoordinate(m_out, x);
-        m_out += "\" cy=\"";
-        appendCoordinate(m_out, y);
-        m_out += "\" r=\"";
-        appendCoordinate(m_out, r);
-        m_out += "\"/>\n";
-    }
-    void rect(double x, double y, double width, double height, const QByteArray &attributes)
-    {
-        m_out += "<rect x=\"";
-        appendCoordinate(m_out, x);
-        m_out += "\" y=\"";
-        appendCoordinate(m_out, y);
-        m_out += "\" width=\"";
-        appendCoordinate(m_out, width);
-        m_out += "\" height=\"";
-        appendCoordinate(m_out, height);
-        m_out += "\" " + attributes + "/>\n";
-    }
-
-private:
-    QSize m_pixels;
-    QByteArray m_out;
-};
-
 struct Graduation
 {
     double value;
@@ -280,7 +152,7 @@ double graduationStep(const Mapping &m)
 {
     double step = niceStep(kGraduationSpacing / m.scale);
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const int decimals = decimalsOf(step);
+        const int decimals = decimalsOf(step, kMostLabelDecimals);
         qsizetype widest = 0;
         for (const Graduation &g : graduations(m.lowestU(), m.highestU(), step, true, m))
             widest = std::max(widest, graduationLabel(g.value, decimals).size());
@@ -291,98 +163,94 @@ double graduationStep(const Mapping &m)
     return step;
 }
 
-void drawAxes(SvgBuilder &svg, const Mapping &m, const ScanView &view, bool inches)
+void drawAxes(SvgWriter &svg, const Mapping &m, const ScanView &view, bool inches)
 {
     const double step = graduationStep(m);
-    const int decimals = decimalsOf(step);
+    const int decimals = decimalsOf(step, kMostLabelDecimals);
     const QList<Graduation> across = graduations(m.lowestU(), m.highestU(), step, true, m);
     const QList<Graduation> upward = graduations(m.lowestV(), m.highestV(), step, false, m);
-    QByteArray &out = svg.out();
 
     // The grid first, so that everything else lies on it; the lines through the view's origin a
     // little darker, as a reference an engineer looks for.
-    out += "<g id=\"grid\" stroke=\"#e3e3e3\" stroke-width=\"1\">\n";
+    svg.append("<g id=\"grid\" stroke=\"#e3e3e3\" stroke-width=\"1\">\n");
     for (const Graduation &g : across)
         svg.line(g.position, m.top, g.position, m.bottom());
     for (const Graduation &g : upward)
         svg.line(m.left, g.position, m.right(), g.position);
-    out += "</g>\n<g id=\"origin\" stroke=\"#a0a0a0\" stroke-width=\"1\">\n";
+    svg.append("</g>\n<g id=\"origin\" stroke=\"#a0a0a0\" stroke-width=\"1\">\n");
     if (m.lowestU() < 0 && m.highestU() > 0)
         svg.line(m.x(0), m.top, m.x(0), m.bottom());
     if (m.lowestV() < 0 && m.highestV() > 0)
         svg.line(m.left, m.y(0), m.right(), m.y(0));
-    out += "</g>\n";
+    svg.append("</g>\n");
 
     svg.rect(m.left, m.top, m.width, m.height, "id=\"plot-area\" fill=\"none\" stroke=\"#000000\"");
-    out += "<g id=\"ticks\" stroke=\"#000000\" stroke-width=\"1\">\n";
+    svg.append("<g id=\"ticks\" stroke=\"#000000\" stroke-width=\"1\">\n");
     for (const Graduation &g : across)
         svg.line(g.position, m.bottom(), g.position, m.bottom() + kTickLength);
     for (const Graduation &g : upward)
         svg.line(m.left - kTickLength, g.position, m.left, g.position);
-    out += "</g>\n<g id=\"graduations-h\" text-anchor=\"middle\" fill=\"#000000\">\n";
+    svg.append("</g>\n<g id=\"graduations-h\" text-anchor=\"middle\" fill=\"#000000\">\n");
     for (const Graduation &g : across)
         svg.text(g.position, m.bottom() + kTickLength + 12, graduationLabel(g.value, decimals));
-    out += "</g>\n<g id=\"graduations-v\" text-anchor=\"end\" fill=\"#000000\">\n";
+    svg.append("</g>\n<g id=\"graduations-v\" text-anchor=\"end\" fill=\"#000000\">\n");
     for (const Graduation &g : upward)
         svg.text(m.left - kTickLength - 3, g.position + 4, graduationLabel(g.value, decimals));
-    out += "</g>\n";
+    svg.append("</g>\n");
 
     const QString unit = inches ? QStringLiteral("in") : QStringLiteral("mm");
     const auto title = [&unit](const QString &name) {
-        return escaped(name.isEmpty() ? unit : QStringLiteral("%1 (%2)").arg(name, unit));
+        return name.isEmpty() ? unit : QStringLiteral("%1 (%2)").arg(name, unit);
     };
     svg.text(m.left + m.width / 2, m.bottom() + kBottomMargin - 8, title(view.horizontalName()),
              "id=\"axis-h\" text-anchor=\"middle\" font-weight=\"bold\"");
     const double vx = 16;
     const double vy = m.top + m.height / 2;
-    QByteArray rotation = "id=\"axis-v\" text-anchor=\"middle\" font-weight=\"bold\" transform=\"rotate(-90 ";
-    appendCoordinate(rotation, vx);
-    rotation += ' ';
-    appendCoordinate(rotation, vy);
-    rotation += ")\"";
+    const QByteArray rotation =
+        "id=\"axis-v\" text-anchor=\"middle\" font-weight=\"bold\" transform=\"rotate(-90 " + svg.number(vx) +
+        ' ' + svg.number(vy) + ")\"";
     svg.text(vx, vy, title(view.verticalName()), rotation);
 }
 
 // Shows which way the model axes point in this view; an axis pointing at the viewer is left out.
-void drawTriad(SvgBuilder &svg, const Mapping &m, const ScanView &view)
+void drawTriad(SvgWriter &svg, const Mapping &m, const ScanView &view)
 {
     const double ox = m.right() + kRightMargin / 2;
     const double oy = m.bottom() - kTriadLength - 12;
-    QByteArray &out = svg.out();
-    out += "<g id=\"triad\" stroke-width=\"1.5\" text-anchor=\"middle\" font-size=\"10\">\n";
+    svg.append("<g id=\"triad\" stroke-width=\"1.5\" text-anchor=\"middle\" font-size=\"10\">\n");
     for (int axis = 0; axis < 3; ++axis) {
         const QPointF d = view.axisDirection(axis);
         const double length = std::hypot(d.x(), d.y());
         if (length < 0.3)
             continue;
         const QByteArray colour(kAxisColour[axis]);
-        out += "<g stroke=\"" + colour + "\" fill=\"" + colour + "\">\n";
+        svg.append("<g stroke=\"" + colour + "\" fill=\"" + colour + "\">\n");
         svg.line(ox, oy, ox + kTriadLength * d.x(), oy - kTriadLength * d.y());
         const double labelAt = kTriadLength * length + 7;
-        svg.text(ox + labelAt * d.x() / length, oy - labelAt * d.y() / length + 4, kAxisLetter[axis],
-                 "stroke=\"none\"");
-        out += "</g>\n";
+        svg.text(ox + labelAt * d.x() / length, oy - labelAt * d.y() / length + 4,
+                 QString::fromLatin1(kAxisLetter[axis]), "stroke=\"none\"");
+        svg.append("</g>\n");
     }
-    out += "</g>\n";
+    svg.append("</g>\n");
 }
 
-void drawLegend(SvgBuilder &svg, const Mapping &m)
+void drawLegend(SvgWriter &svg, const Mapping &m)
 {
     const double x = m.right() + 10;
     const double y = m.top + 10;
-    QByteArray &out = svg.out();
-    out += "<g id=\"legend\" font-size=\"10\" fill=\"none\" stroke-width=\"1.5\">\n<g stroke=\"#1e8449\">\n";
+    svg.append(
+        "<g id=\"legend\" font-size=\"10\" fill=\"none\" stroke-width=\"1.5\">\n<g stroke=\"#1e8449\">\n");
     svg.circle(x, y, 4);
-    out += "</g>\n<g stroke=\"#c0392b\">\n";
-    svg.rect(x - 3.5, y + 16 - 3.5, 7, 7, "");
-    out += "</g>\n<g fill=\"#000000\">\n";
-    svg.text(x + 8, y + 4, "start");
-    svg.text(x + 8, y + 20, "end");
-    out += "</g>\n</g>\n";
+    svg.append("</g>\n<g stroke=\"#c0392b\">\n");
+    svg.rect(x - 3.5, y + 16 - 3.5, 7, 7);
+    svg.append("</g>\n<g fill=\"#000000\">\n");
+    svg.text(x + 8, y + 4, QStringLiteral("start"));
+    svg.text(x + 8, y + 20, QStringLiteral("end"));
+    svg.append("</g>\n</g>\n");
 }
 
 // The path in scan order and the points, thinned to the picture's pixels.
-void drawPoints(SvgBuilder &svg, const std::vector<QPointF> &at, QSize pixels)
+void drawPoints(SvgWriter &svg, const std::vector<QPointF> &at, QSize pixels)
 {
     const qsizetype count = qsizetype(at.size());
     if (count == 0)
@@ -392,38 +260,34 @@ void drawPoints(SvgBuilder &svg, const std::vector<QPointF> &at, QSize pixels)
         const int row = std::clamp(int(std::floor(p.y())), 0, pixels.height() - 1);
         return qsizetype(row) * pixels.width() + column;
     };
-    QByteArray &out = svg.out();
 
     // Consecutive vertices in one pixel draw nothing a viewer could see; the last point still
-    // ends the line where the scan ended.
+    // ends the line where the scan ended. A kept vertex waits to be written until the next one
+    // shows whether the final point, in the same pixel, takes its place.
     if (count > 1) {
-        out += "<polyline id=\"path\" fill=\"none\" stroke=\"#8aa6cc\" stroke-width=\"0.8\" points=\"";
+        svg.beginPoints("polyline", "id=\"path\" fill=\"none\" stroke=\"#8aa6cc\" stroke-width=\"0.8\"");
+        svg.point(at.front().x(), at.front().y());
         qsizetype lastCell = cellOf(at.front());
-        qsizetype lastKept = 0;
-        appendCoordinate(out, at.front().x());
-        out += ',';
-        appendCoordinate(out, at.front().y());
+        qsizetype pending = -1;
         for (qsizetype i = 1; i < count; ++i) {
             const qsizetype cell = cellOf(at[i]);
             if (cell == lastCell && i < count - 1)
                 continue;
-            if (cell == lastCell && lastKept != 0 && i == count - 1) {
-                // The final point replaces a vertex in its own pixel rather than doubling it.
-                const qsizetype cut = out.lastIndexOf(' ');
-                out.truncate(cut);
-            }
-            out += ' ';
-            appendCoordinate(out, at[i].x());
-            out += ',';
-            appendCoordinate(out, at[i].y());
+            // The final point replaces a vertex in its own pixel rather than doubling it; the
+            // first point stays, though, so that the path still starts where the scan started.
+            if (cell == lastCell && i == count - 1)
+                pending = -1;
+            if (pending >= 0)
+                svg.point(at[pending].x(), at[pending].y());
+            pending = i;
             lastCell = cell;
-            lastKept = i;
         }
-        out += "\"/>\n";
+        svg.point(at[pending].x(), at[pending].y());
+        svg.endPoints();
     }
 
     std::vector<bool> occupied(size_t(pixels.width()) * size_t(pixels.height()), false);
-    out += "<g id=\"points\" fill=\"#143f80\">\n";
+    svg.append("<g id=\"points\" fill=\"#143f80\">\n");
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype cell = cellOf(at[i]);
         if (occupied[cell] && i != 0 && i != count - 1)
@@ -431,11 +295,11 @@ void drawPoints(SvgBuilder &svg, const std::vector<QPointF> &at, QSize pixels)
         occupied[cell] = true;
         svg.circle(at[i].x(), at[i].y(), kDotRadius);
     }
-    out += "</g>\n<g id=\"ends\" fill=\"none\" stroke-width=\"1.5\">\n<g stroke=\"#1e8449\">\n";
+    svg.append("</g>\n<g id=\"ends\" fill=\"none\" stroke-width=\"1.5\">\n<g stroke=\"#1e8449\">\n");
     svg.circle(at.front().x(), at.front().y(), 4);
-    out += "</g>\n<g stroke=\"#c0392b\">\n";
-    svg.rect(at.back().x() - 3.5, at.back().y() - 3.5, 7, 7, "");
-    out += "</g>\n</g>\n";
+    svg.append("</g>\n<g stroke=\"#c0392b\">\n");
+    svg.rect(at.back().x() - 3.5, at.back().y() - 3.5, 7, 7);
+    svg.append("</g>\n</g>\n");
 }
 
 QString caption(const ScanView &view, qsizetype drawn, qsizetype left)
@@ -459,8 +323,7 @@ QByteArray ScanPlot::svg(const QList<ScanPoint> &points, int view, bool inches, 
     if (!ScanView::isValid(view))
         return {};
     const ScanView scanView = ScanView::ofNumber(view);
-    pixels = QSize(std::clamp(pixels.width(), kMinimumWidth, kMaximumSide),
-                   std::clamp(pixels.height(), kMinimumHeight, kMaximumSide));
+    pixels = PlotPicture::boundedSize(pixels);
     const double unitPerMm = inches ? 1.0 / kMillimetresPerInch : 1.0;
 
     std::vector<QPointF> coordinates;
@@ -478,19 +341,19 @@ QByteArray ScanPlot::svg(const QList<ScanPoint> &points, int view, bool inches, 
         c = QPointF(snapped(m.x(c.x())), snapped(m.y(c.y())));
 
     const QString title = caption(scanView, qsizetype(coordinates.size()), left);
-    SvgBuilder builder(pixels, 4096 + qsizetype(std::min<size_t>(coordinates.size(), 200000)) * 40);
-    builder.open(title);
-    builder.rect(0.5, 0.5, pixels.width() - 1, pixels.height() - 1,
-                 "id=\"frame\" fill=\"none\" stroke=\"#000000\"");
-    builder.text(pixels.width() / 2.0, 19, escaped(title),
-                 "id=\"caption\" text-anchor=\"middle\" font-size=\"13\"");
-    drawAxes(builder, m, scanView, inches);
-    drawTriad(builder, m, scanView);
+    SvgWriter svg(kCoordinateDecimals);
+    svg.reserve(4096 + qsizetype(std::min<size_t>(coordinates.size(), 200000)) * 40);
+    svg.open(pixels, title);
+    svg.rect(0.5, 0.5, pixels.width() - 1, pixels.height() - 1,
+             "id=\"frame\" fill=\"none\" stroke=\"#000000\"");
+    svg.text(pixels.width() / 2.0, 19, title, "id=\"caption\" text-anchor=\"middle\" font-size=\"13\"");
+    drawAxes(svg, m, scanView, inches);
+    drawTriad(svg, m, scanView);
     if (!coordinates.empty())
-        drawLegend(builder, m);
-    drawPoints(builder, coordinates, pixels);
-    builder.close();
-    return std::move(builder.out());
+        drawLegend(svg, m);
+    drawPoints(svg, coordinates, pixels);
+    svg.close();
+    return svg.take();
 }
 
 bool ScanPlot::svgOfFile(const QString &source, int view, QSize pixels, QByteArray &svg, QString *error)
