@@ -363,6 +363,9 @@ void FormInspectionRpt::applyScreenSizes()
     sizes.setTouchScreen(m_largeFont);
     sizes.SetAllLabels(this);
     sizes.SetAllCommands(this);
+    // The desktop sizes are smaller than the least size some languages' characters need; the
+    // system font raises those again.
+    modUtilities::ApplyFormFont(this);
     m_buttonSize = QSize(sizes.CmdButtonWidth(), sizes.CmdButtonHeight());
     layoutForm();
 }

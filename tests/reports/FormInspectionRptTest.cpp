@@ -7,9 +7,11 @@
 #include "platform/automation/KeyedList.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/Twips.h"
 #include "reports/ResultGrid.h"
 #include "reports/UnknownPlotPicture.h"
 #include "support/RegEntry.h"
+#include "support/ScreenRes.h"
 #include "support/SharedVariables.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
@@ -26,7 +28,6 @@
 #include <QTimer>
 
 #include "MessageAnswerer.h"
-#include "TouchDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -130,14 +131,15 @@ protected:
 
     // Opens the report for the fake agent and plays the operator once it is activated. The
     // action has to close the report; one it leaves open is a failure and is cancelled.
-    qint16 run(const std::function<void(FormInspectionRpt &)> &action, bool touchScreen = false)
+    qint16 run(const std::function<void(FormInspectionRpt &)> &action, bool touchScreen = false,
+               bool largeFont = false)
     {
         FormInspectionRpt form;
         const QPointer<FormInspectionRpt> guard(&form);
         whenOpen(guard, action, 0);
         qint16 mode = 0;
         bool touch = touchScreen;
-        bool large = false;
+        bool large = largeFont;
         return form.Invoke(mode, &agent, featureName, touch, large, rows, columns);
     }
 
@@ -738,6 +740,52 @@ TEST_F(InspectionReportTest, OnATouchScreenTheNameAndTheMagnificationTakeTheKeyp
             EXPECT_EQ(magnification, QStringLiteral("5.0000"));
         }
     }
+}
+
+TEST_F(InspectionReportTest, ButtonsAndFontsFollowTheLargeFormatFlag)
+{
+    ScreenRes screen;
+    screen.InitializeForScreen();
+    const struct
+    {
+        bool large;
+        QLocale locale;
+        QSize button; // twips
+        int labelPoints;
+        bool wideRemeasure;
+    } cases[] = {
+        {false, QLocale(QLocale::English, QLocale::UnitedStates), QSize(1200, 360), 8, false},
+        // Characters of these languages need 9 points at least.
+        {false, QLocale(QLocale::Japanese, QLocale::Japan), QSize(1200, 360), 9, false},
+        {true, QLocale(QLocale::English, QLocale::UnitedStates),
+         QSize(screen.CmdButtonWidth(), screen.CmdButtonHeight()), screen.LabelFontSize(),
+         screen.CmdButtonFontSize() > 10},
+    };
+    const QLocale saved;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + (c.large ? " large" : ""));
+        QLocale::setDefault(c.locale);
+        run(
+            [&](FormInspectionRpt &form) {
+                auto *ok = control<QPushButton>(form, QStringLiteral("cmdOK"));
+                EXPECT_EQ(ok->size(),
+                          QSize(ui::toPixelsX(c.button.width()), ui::toPixelsY(c.button.height())));
+                EXPECT_EQ(control(form, QStringLiteral("chkSeqNum"))->font().pointSize(), c.labelPoints);
+                auto *help = control<QPushButton>(form, QStringLiteral("cmdHelp"));
+                auto *cancel = control<QPushButton>(form, QStringLiteral("cmdCancel"));
+                // 120 twips between the buttons, within a pixel of rounding.
+                EXPECT_NEAR(help->x() - (cancel->geometry().right() + 1), ui::toPixelsX(120), 1);
+                auto *remeasure = control<QPushButton>(form, QStringLiteral("cmdRemeasure"));
+                EXPECT_EQ(remeasure->width() > ok->width(), c.wideRemeasure);
+                // The captions are not cut off, whatever their size.
+                auto *sequence = control<QCheckBox>(form, QStringLiteral("chkSeqNum"));
+                EXPECT_GE(sequence->width(), sequence->sizeHint().width());
+                EXPECT_GT(control(form, QStringLiteral("lblSeqNum"))->x(), sequence->geometry().right());
+                click(form, QStringLiteral("cmdCancel"));
+            },
+            false, c.large);
+    }
+    QLocale::setDefault(saved);
 }
 
 } // namespace
