@@ -30,7 +30,7 @@ class QTabBar;
 class RptResults;
 class UnknownPlotPicture;
 
-// The inspection report of a fitted feature: the operator names the feature, chooses what the
+// The report of a fitted feature: the operator names the feature, chooses what the
 // host's report shows for it, edits nominals and tolerances (each edit goes to the host at once)
 // and looks at a plot of the fitted form. OK and Repeat append the report commands to the
 // feature's command list; Cancel puts every host value back. Created by the agent for one Invoke.

@@ -1,4 +1,4 @@
-// Closing the inspection report: the buttons, the check of the feature name and the commands
+// Closing the feature report: the buttons, the check of the feature name and the commands
 // that OK and Repeat append to the part program.
 
 #include "FormInspectionRpt.h"

@@ -2,7 +2,7 @@
 
 #include <QLatin1String>
 
-// Object names of the inspection report's controls. Scripts and tests find every control by these
+// Object names of the feature report's controls. Scripts and tests find every control by these
 // names; a control array's element is named "name(index)" (ControlName). The grid's own controls
 // are named in ResultGrid.h.
 namespace FormInspectionRptNames {

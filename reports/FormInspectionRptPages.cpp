@@ -1,4 +1,4 @@
-// The pages of the inspection report, the form plot and the boxes of the format page.
+// The pages of the feature report, the form plot and the boxes of the format page.
 
 #include "FormInspectionRpt.h"
 

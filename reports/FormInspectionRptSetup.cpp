@@ -1,4 +1,4 @@
-// Opening the inspection report: the host's results, the stored defaults of the report format,
+// Opening the feature report: the host's results, the stored defaults of the report format,
 // the feature's nominals, and the first activation.
 
 #include "FormInspectionRpt.h"
