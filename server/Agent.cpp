@@ -28,18 +28,25 @@ const QString kWizardSection = QStringLiteral("MeasureWizard");
 
 Agent::Agent(const AgentVariant &variant)
     : m_variant(variant)
+    , m_cursor([this]() -> automation::Dispatch & { return automation::deref(FMC(), m_variant.progId); })
+    , m_player({.variant = m_variant,
+                .channel = *this,
+                .form = *this,
+                .run = m_run,
+                .cursor = m_cursor,
+                .openInsertDialog = [this] { currentAgentDialogs().insertCommand(*this); }})
 {}
 
 Agent::~Agent()
 {
     // A host that drops the agent without Terminate still gets its windows closed.
-    if (!m_terminating)
+    if (!m_run.terminating)
         Terminate();
 }
 
-void Agent::setResultDialogsForTesting(ResultDialogs dialogs)
+void Agent::setDialogsForTesting(const AgentDialogs &dialogs)
 {
-    currentResultDialogs() = dialogs.inspectionReport ? std::move(dialogs) : ResultDialogs::standard();
+    currentAgentDialogs() = dialogs.completedWithStandard();
 }
 
 void Agent::setFormFactoryForTesting(FormFactory factory)
@@ -58,9 +65,9 @@ bool Agent::Initialize(const DispatchPtr &obj, const QString &sCmd)
     m_probeCompType = QStringLiteral("off");
     m_activePlane.clear();
     m_process = 0;
-    m_pointsNeeded = -1;
+    m_run.pointsNeeded = -1;
     m_okToBack = false;
-    if (m_variant.kind == AgentKind::Measure)
+    if (m_variant.publishesReportCircles)
         m_reportCircles = false;
 
     readSavedDefaults();
@@ -91,7 +98,7 @@ bool Agent::Initialize(const DispatchPtr &obj, const QString &sCmd)
 
 void Agent::Terminate()
 {
-    m_terminating = true;
+    m_run.terminating = true;
     try {
         if (m_closeOpenDialog)
             m_closeOpenDialog();
@@ -227,5 +234,5 @@ void Agent::setScanMode(qint16 value)
 
 qint16 Agent::PointsNeeded() const
 {
-    return Variant(m_pointsNeeded).toInteger();
+    return Variant(m_run.pointsNeeded).toInteger();
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "AgentDialogs.h"
 #include "AgentVariant.h"
-#include "ResultDialogs.h"
+#include "CommandChannel.h"
+#include "CommandListCursor.h"
+#include "CommandListForm.h"
+#include "CommandListPlayer.h"
+#include "RunState.h"
 
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/KeyedList.h"
@@ -14,14 +19,16 @@
 
 class MotionEditView;
 class WizardForm;
-struct CommandRecord;
 
 // One scan agent. TouchScan, SoftScan and Measure are this class with their variant; the host
-// calls it by member name, the wizard form through WizardAgent.
+// calls it by member name, the wizard form through WizardAgent. The command list is replayed by
+// its CommandListPlayer, which sees the agent as its command channel and form.
 class Agent : public automation::Dispatch,
               public WizardAgent,
               public ScanDisplayAgent,
               public ReportDialogAgent,
+              public CommandChannel,
+              public CommandListForm,
               public std::enable_shared_from_this<Agent>
 {
 public:
@@ -38,8 +45,8 @@ public:
     // Lets tests put a form of their own in place of the real wizard.
     using FormFactory = std::function<std::unique_ptr<WizardForm>(WizardKind)>;
     static void setFormFactoryForTesting(FormFactory factory);
-    // Lets tests answer the finish page's dialogs; an empty set puts the real dialogs back.
-    static void setResultDialogsForTesting(ResultDialogs dialogs);
+    // Lets tests answer the agents' dialogs; a member left empty is the real dialog.
+    static void setDialogsForTesting(const AgentDialogs &dialogs);
 
     // Lifecycle.
     bool Initialize(const automation::DispatchPtr &obj, const QString &sCmd);
@@ -114,14 +121,14 @@ public:
     void setMode(qint16 value) override { m_mode = value; }
     bool AutoMode() const { return m_mode == 1; }
     bool OkToBack() override { return m_okToBack; }
-    bool Advance() override { return m_advance; }
-    void setAdvance(bool value) override { m_advance = value; }
-    bool bAck() override { return m_back; }
-    void setBack(bool value) override { m_back = value; }
-    bool Cancel() override { return m_cancel; }
-    void setCancel(bool value) override { m_cancel = value; }
+    bool Advance() override { return m_run.advance; }
+    void setAdvance(bool value) override { m_run.advance = value; }
+    bool bAck() override { return m_run.back; }
+    void setBack(bool value) override { m_run.back = value; }
+    bool Cancel() override { return m_run.cancel; }
+    void setCancel(bool value) override { m_run.cancel = value; }
     qint16 PointsNeeded() const;
-    void setPointsNeeded(qint16 value) { m_pointsNeeded = value; }
+    void setPointsNeeded(qint16 value) { m_run.pointsNeeded = value; }
     qint16 Title() const { return 0; }
     QString FileName() override { return m_fileName; }
     void setFileName(const QString &value) override { m_fileName = value; }
@@ -140,9 +147,23 @@ public:
     bool commandPending() const { return m_commandPending; }
     qint32 lastCommandId() const { return m_lastCommandId; }
     bool hostAborted() const { return m_hostAborted; }
-    bool terminating() const { return m_terminating; }
-    qint32 pendingEditCommand() const { return m_pendingEditCommand; }
+    bool terminating() const { return m_run.terminating; }
+    qint32 pendingEditCommand() const { return m_run.pendingEditCommand; }
     WizardForm *form() const { return m_form.get(); }
+
+    // The command channel of the command-list player.
+    void sendCommand(const automation::Variant &command,
+                     const automation::Variant &reportError = automation::Variant()) override;
+    void abortLastCommand() override;
+    bool hostAbortedLastCommand() const override { return m_hostAborted; }
+    automation::Dispatch &answers() override;
+    QString linearFormat() override { return LinearFormat(); }
+
+    // The form as the command-list player and the agent's dialogs see it.
+    void disableForm(bool disable) override;
+    void bringFormToFront() override;
+    QString formCaption() override;
+    MotionEditView *motionEditView() override;
 
 private:
     bool runPage(qint16 page);
@@ -150,49 +171,18 @@ private:
     // Finish page (AgentFinish.cpp).
     bool runFinishPage();
     void showWizardAgain();
-    void moveCursorToEnd();
     void sendRecordsBeyondCursor();
     void sendAfterFinishingList();
+    void resetAnalogProbe();
     void appendCommand(const QString &command);
     QString outputCommand();
     QString plotCommand();
     void handOverInstructions(const QString &featureName);
 
-    // Command-list page and replay (AgentCommandList.cpp).
+    // Command-list page (AgentCommandList.cpp); the replay is the player's.
     void runCommandListPage();
-    void sendWholeList();
-    void runEditRequest();
-    void rewind();
-    void restart();
-    void step();
-    bool sendUpToNextStepPoint();
-    void start();
-    void stopRun();
-    void stopAfterHostAbort();
-    bool pointsLimitReached(const CommandRecord &record);
-    void lowerPointsCount(const CommandRecord &record);
 
-    // Moving back, recording and editing (AgentRecord.cpp).
-    void stepBack();
-    void retreat();
-    void record();
-    bool recordInterrupted();
-    void insertCommand();
-    void deleteSelected(bool bDelete);
-    void moveClearOf(const CommandRecord &record);
-    void moveToTarget(const QString &key);
-    bool recordTargetHere(const QString &key);
-    void sendMotionUnit(const CommandRecord &record);
-
-    // The feature object's command list and its cursor.
-    bool fetchRecord(const QString &member, CommandRecord &record);
-    bool currentRecord(CommandRecord &record);
-    bool nextRecord(CommandRecord &record);
-    bool previousRecord(CommandRecord &record);
-    void resetCommandList();
-    void seekRecord(const QString &key);
     MotionEditView &motionEdit();
-    double coreNumber(const char *member);
     WizardForm &wizardForm();
     void readSavedDefaults();
     void writeSavedDefaults();
@@ -212,11 +202,8 @@ private:
     QString m_activePlane;
     QString m_probeCompType;
     QString m_prompt;
-    qint32 m_pointsNeeded = 0;
     bool m_okToBack = false;
-    bool m_advance = false;
-    bool m_back = false;
-    bool m_cancel = false;
+    RunState m_run;
     bool m_touch = false;
     bool m_large = false;
     QString m_fileName;
@@ -225,12 +212,9 @@ private:
     automation::KeyedList m_pageHistory;
     bool m_commandPending = false;
     qint32 m_lastCommandId = 0;
-    bool m_terminating = false;
-    qint32 m_pendingEditCommand = 0;
     bool m_hostAborted = false;
-    QString m_longestCommandText;
-    qint32 m_pointsCount = 0;         // probe points run since the list was rewound
-    bool m_pointsNoticeShown = false; // the operator was told the points needed are reached
+    CommandListCursor m_cursor;
+    CommandListPlayer m_player;
     std::shared_ptr<automation::KeyedList> m_reportRows;
     std::shared_ptr<automation::KeyedList> m_reportColumns;
     std::function<void()> m_closeOpenDialog;

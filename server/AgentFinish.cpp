@@ -49,12 +49,12 @@ struct FeaturePlotterRelease
 
 bool Agent::runFinishPage()
 {
-    if (m_variant.kind == AgentKind::TouchScan && m_terminating)
+    if (m_variant.finishPageEndsWhenTerminating && m_run.terminating)
         return false;
 
     SharedVariables &vars = shared();
     automation::deref(FMC(), m_variant.progId).put(QStringLiteral("AutoMode"), AutoMode());
-    moveCursorToEnd();
+    m_cursor.moveToEnd();
 
     const FeaturePlotterRelease releasePlotter;
     QString featureName;
@@ -63,27 +63,27 @@ bool Agent::runFinishPage()
         wizardForm().window()->hide();
         if (const auto plot = modFeatureTypes::FeaturePlotOf(vars.BestFitFeatureType))
             vars.FeaturePlotter = automation::CreateObject(plot->progId);
-        result = currentResultDialogs().inspectionReport(*this, featureName);
-        if (m_terminating)
+        result = currentAgentDialogs().inspectionReport(*this, featureName);
+        if (m_run.terminating)
             return false;
         if (result == ResultRemeasure) {
             showWizardAgain();
             return false;
         }
         if (result == ResultCancel) {
-            m_cancel = true;
+            m_run.cancel = true;
             return false;
         }
     } else {
-        if (vars.PlotPointsEnabled && m_variant.kind != AgentKind::Measure) {
+        if (vars.PlotPointsEnabled && m_variant.showsScanDisplay) {
             wizardForm().window()->hide();
-            result = currentResultDialogs().scanDisplay(*this);
+            result = currentAgentDialogs().scanDisplay(*this);
             if (result == ResultRemeasure) {
                 showWizardAgain();
                 return false;
             }
             if (result == ResultCancel) {
-                m_cancel = true;
+                m_run.cancel = true;
                 return false;
             }
         }
@@ -105,7 +105,7 @@ bool Agent::runFinishPage()
     }
 
     const bool noCode = m_variant.honoursNoCode && vars.NoCodeMode;
-    if (!noCode && !m_terminating)
+    if (!noCode && !m_run.terminating)
         handOverInstructions(featureName);
 
     if (result == ResultRepeat) {
@@ -121,17 +121,10 @@ void Agent::showWizardAgain()
     m_currentPage = 1;
 }
 
-void Agent::moveCursorToEnd()
-{
-    CommandRecord record;
-    while (nextRecord(record)) {
-    }
-}
-
 void Agent::sendRecordsBeyondCursor()
 {
     CommandRecord record;
-    while (nextRecord(record)) {
+    while (m_cursor.next(record)) {
         if (record.liveWith(FLAG_SEND) || record.liveWith(FLAG_STEP))
             InternalSendCommand(record.text);
     }
@@ -139,24 +132,20 @@ void Agent::sendRecordsBeyondCursor()
 
 void Agent::sendAfterFinishingList()
 {
-    switch (m_variant.kind) {
-    case AgentKind::TouchScan:
-        break;
-    case AgentKind::SoftScan:
-        // The soft probe is put back into its normal state after the scan.
-        if (getFrom(MLB(), "MpOnLine").toBool()) {
-            InternalSendCommand(QStringLiteral("KA"));
-            if (getFrom(MLB(), "s7").toDouble() == 1.0)
-                InternalSendCommand(QStringLiteral("AD"));
-        }
-        break;
-    case AgentKind::Measure:
-        if (shared().SoftProbeDefault) {
-            InternalSendCommand(QStringLiteral("AK"));
-            InternalSendCommand(QStringLiteral("BF"));
-        }
-        break;
+    if (m_variant.resetsAnalogProbeAfterList && getFrom(MLB(), "MpOnLine").toBool())
+        resetAnalogProbe();
+    if (shared().SoftProbeDefault) {
+        for (const QString &command : m_variant.commandsAfterListWithSoftProbe)
+            InternalSendCommand(command);
     }
+}
+
+// Puts the analog probe back into its normal state; only while the machine is on line.
+void Agent::resetAnalogProbe()
+{
+    InternalSendCommand(QStringLiteral("KA"));
+    if (getFrom(MLB(), "s7").toDouble() == 1.0)
+        InternalSendCommand(QStringLiteral("AD"));
 }
 
 void Agent::appendCommand(const QString &command)
@@ -169,7 +158,7 @@ void Agent::appendCommand(const QString &command)
                                       modStringRes::LoadText(MsgTitle));
         return;
     }
-    moveCursorToEnd();
+    m_cursor.moveToEnd();
     Args args{Variant(qint32(1)), Variant(command)};
     const Variant key =
         automation::deref(FMC(), m_variant.progId).callByRef(QStringLiteral("AppendRecord"), args);
@@ -183,7 +172,7 @@ QString Agent::outputCommand()
 {
     const qint16 type = shared().OutputFileType;
     const QString file = m_fileName;
-    if (m_variant.kind == AgentKind::Measure) {
+    if (m_variant.outputCommand == OutputCommandStyle::QuillerWrite) {
         const SharedVariables &vars = shared();
         const qint32 targets = vars.SoftProbeDefault ? getFrom(FMC(), "NoTargets").toLong() : 0;
         const QString head = QStringLiteral("AG Quiller.Write %1,%2,%3,%4")
@@ -218,7 +207,7 @@ QString Agent::outputCommand()
     case Iges:
         return head + QStringLiteral("tmpScanData.csv") + QLatin1Char(',') + file;
     case Target:
-        if (m_variant.kind == AgentKind::SoftScan)
+        if (m_variant.targetsFromScanData)
             return head + QStringLiteral("tmpScanData.csv") + unit + QLatin1Char(',') + file;
         return head + QStringLiteral("tmpScanData.trg") + QLatin1Char(',') + file;
     default:
@@ -248,23 +237,14 @@ QString Agent::plotCommand()
 
 void Agent::handOverInstructions(const QString &featureName)
 {
-    QString word;
-    switch (m_variant.kind) {
-    case AgentKind::TouchScan:
-        word = QStringLiteral("TouchScan");
-        break;
-    case AgentKind::SoftScan:
-        word = QStringLiteral("AnalogScan");
-        break;
-    case AgentKind::Measure:
+    QString word = m_variant.instructionWord;
+    if (word.isEmpty())
         word = getFrom(FMC(), "AnalogMode").toBool() ? QStringLiteral("AnalogScan")
                                                      : QStringLiteral("TouchScan");
-        break;
-    }
     automation::VariantArray lines{Variant(QStringLiteral("3")), Variant(word + featureName)};
-    resetCommandList();
+    m_cursor.reset();
     CommandRecord record;
-    while (nextRecord(record)) {
+    while (m_cursor.next(record)) {
         if (record.liveWith(FLAG_SEND) || record.liveWith(FLAG_STEP))
             lines.append(Variant(record.text));
     }

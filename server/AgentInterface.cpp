@@ -11,7 +11,7 @@ namespace {
 // also ProbeRadius, and Measure ReportCircles instead.
 DispatchTable<Agent> buildTable(const AgentVariant &variant)
 {
-    const bool scanAgent = variant.kind != AgentKind::Measure;
+    const bool scanAgent = variant.scanAgentMembers;
     DispatchTable<Agent> t(variant.progId);
     t.method("Initialize", &Agent::Initialize);
     if (scanAgent)
@@ -46,14 +46,14 @@ DispatchTable<Agent> buildTable(const AgentVariant &variant)
         .property("PointsNeeded", &Agent::PointsNeeded, &Agent::setPointsNeeded)
         .property("Altitude", &Agent::Altitude, &Agent::setAltitude)
         .get("OkToBack", &Agent::OkToBack);
-    if (variant.kind == AgentKind::SoftScan)
+    if (variant.publishesProbeRadius)
         t.get("ProbeRadius", &Agent::ProbeRadius);
     t.get("ProbeCompType", &Agent::ProbeCompType)
         .get("Resolution", &Agent::Resolution)
         .method("SetProbeCompType", &Agent::SetProbeCompType)
         .get("Title", &Agent::Title)
         .method("SetTolerance", &Agent::SetTolerance);
-    if (!scanAgent)
+    if (variant.publishesReportCircles)
         t.property("ReportCircles", &Agent::ReportCircles, &Agent::setReportCircles);
     t.get("LinearFormat", &Agent::LinearFormat)
         .get("AngularFormat", &Agent::AngularFormat)

@@ -16,20 +16,12 @@ using automation::Variant;
 void Agent::MainThread()
 {
     try {
-        switch (m_variant.kind) {
-        case AgentKind::TouchScan:
-            shared().AnalogScanActive = false;
-            break;
-        case AgentKind::SoftScan:
-            shared().AnalogScanActive = true;
-            break;
-        case AgentKind::Measure:
-            break;
-        }
+        if (m_variant.analogScanActive)
+            shared().AnalogScanActive = *m_variant.analogScanActive;
         automation::Dispatch &fmc = automation::deref(FMC(), m_variant.progId);
         fmc.put(QStringLiteral("ScanMode"), true);
-        if (m_variant.kind != AgentKind::Measure)
-            fmc.put(QStringLiteral("AnalogMode"), m_variant.kind == AgentKind::SoftScan);
+        if (m_variant.analogScanActive)
+            fmc.put(QStringLiteral("AnalogMode"), *m_variant.analogScanActive);
         fmc.put(QStringLiteral("AppendScanData"), false);
         fmc.put(QStringLiteral("tmpScanDataFile"),
                 modUtilities::TempDirectory() + QStringLiteral("/tmpScanData.csv"));
@@ -37,33 +29,30 @@ void Agent::MainThread()
         m_currentPage = 1;
         SetActivePlane(qint16(getFrom(MLB(), "s1").toInteger() - 2));
 
-        switch (m_variant.kind) {
-        case AgentKind::TouchScan:
+        switch (m_variant.softProbeOptions) {
+        case SoftProbeOptionsSource::Untouched:
             break;
-        case AgentKind::SoftScan:
+        case SoftProbeOptionsSource::AskOnlineProbe:
             if (getFrom(MLB(), "MpOnLine").toBool()) {
                 InternalSendCommand(QStringLiteral("PB"));
                 shared().SoftProbeOptionsAvailable = getFrom(MLB(), "s8").toDouble() == 1.0;
-                InternalSendCommand(QStringLiteral("KA"));
-                if (getFrom(MLB(), "s7").toDouble() == 1.0)
-                    InternalSendCommand(QStringLiteral("AD"));
+                resetAnalogProbe();
             } else {
                 shared().SoftProbeOptionsAvailable = true;
             }
             break;
-        case AgentKind::Measure:
+        case SoftProbeOptionsSource::AlwaysAvailable:
             shared().SoftProbeOptionsAvailable = true;
             break;
         }
-
         if (m_form)
             m_form->window()->show();
 
         for (;;) {
             const bool complete = runPage(m_currentPage);
-            if (m_terminating)
+            if (m_run.terminating)
                 return;
-            if (m_cancel) {
+            if (m_run.cancel) {
                 ReportCompletion(true);
                 return;
             }
@@ -74,7 +63,7 @@ void Agent::MainThread()
             }
         }
     } catch (const automation::AutomationError &error) {
-        if (m_terminating)
+        if (m_run.terminating)
             return;
         const QString what = QStringLiteral("%1: \"%2\"").arg(error.number()).arg(error.description());
         modMessageBox::ShowMessageBox(modStringRes::FormatText(113092, what, QString::number(m_currentPage)),
@@ -90,11 +79,11 @@ bool Agent::runPage(qint16 page)
         m_okToBack = false;
         showPage(page);
         // A back request on the first page simply shows it again.
-        if (m_advance)
+        if (m_run.advance)
             m_currentPage = 2;
         return false;
     }
-    if (page == m_variant.finishPage)
+    if (page == m_variant.finishPage())
         return runFinishPage();
     if (page == m_variant.commandListPage()) {
         runCommandListPage();
@@ -102,16 +91,16 @@ bool Agent::runPage(qint16 page)
     }
 
     m_okToBack = true;
-    if (page == m_variant.dataOutputPage && m_variant.honoursNoCode && shared().NoCodeMode) {
+    if (page == m_variant.dataOutputPage() && m_variant.honoursNoCode && shared().NoCodeMode) {
         // Without part-program code there is no output to choose; the Advance that left the
         // page before is still set and carries the run on.
         wizardForm().window()->hide();
     } else {
         showPage(page);
     }
-    if (m_back)
+    if (m_run.back)
         m_currentPage = PopPage();
-    if (m_advance)
+    if (m_run.advance)
         m_currentPage = qint16(page + 1);
     return false;
 }
@@ -120,12 +109,10 @@ void Agent::showPage(qint16 page)
 {
     // A page may send machine commands while it loads, and the operator may press Cancel, Back or
     // Next meanwhile; such a press is kept and answered at once rather than lost to the wait.
-    m_advance = false;
-    m_back = false;
-    m_cancel = false;
+    m_run.clearNavigation();
     qint16 step = page;
     wizardForm().PageLoad(step);
-    if (!m_advance && !m_back && !m_cancel)
+    if (!m_run.advance && !m_run.back && !m_run.cancel)
         WaitForNavigation();
 }
 
@@ -143,12 +130,10 @@ void Agent::AddHistory(qint16 iValue)
 
 bool Agent::WaitForNavigation()
 {
-    m_advance = false;
-    m_back = false;
-    m_cancel = false;
-    m_pendingEditCommand = 0;
+    m_run.clearNavigation();
+    m_run.pendingEditCommand = 0;
     ui::waitUntil(
-        [this] { return m_pendingEditCommand != 0 || m_terminating || m_advance || m_back || m_cancel; },
+        [this] { return m_run.pendingEditCommand != 0 || m_run.terminating || m_run.navigationRequested(); },
         QStringLiteral("navigation"));
     return true;
 }
@@ -167,7 +152,7 @@ qint16 Agent::PopPage()
 
 void Agent::ReportCompletion(bool cancelled)
 {
-    if (m_terminating || !m_context)
+    if (m_run.terminating || !m_context)
         return;
     Args args{Variant(cancelled)};
     m_context->callByRef(QStringLiteral("AgentComplete"), args);

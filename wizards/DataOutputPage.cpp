@@ -103,7 +103,8 @@ DataOutputPage::DataOutputPage(WizardPageHost &host, int pageIndex, QWidget *par
     , m_variant(dataOutputVariant(host.variant().kind))
 {
     // The dialog of this platform names its filters "description (patterns)" with the patterns
-    // apart by blanks; the description's own pattern list is replaced by the one that filters.
+    // apart by blanks; the pattern list written into a filter's title is replaced by the one that
+    // filters.
     const QStringList parts = QString(m_variant.saveAsFilter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts.at(i);

@@ -29,6 +29,6 @@ struct MachineParametersVariant
     bool toleranceChangeShowsSelf;
 };
 
-// The description of a wizard's machine parameters page, or nullptr for a wizard whose page has
-// not been described yet.
+// What a wizard's machine parameters page shows and does, or nullptr for a wizard whose page is
+// not built yet (the unknown scan wizard's advanced page, which stays empty until then).
 const MachineParametersVariant *machineParametersVariant(WizardKind kind);

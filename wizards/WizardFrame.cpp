@@ -152,8 +152,10 @@ void WizardFrame::createAdvancedSettingsControls()
     m_tabStrip1 = new QTabWidget(this);
     m_tabStrip1->setObjectName(names::TabStrip1);
     placeInTwips(m_tabStrip1, TabStripArea);
-    for (const char *designText : {"[DCC]", "[Scan]", "[Filter]"})
-        m_tabStrip1->addTab(new QWidget(m_tabStrip1), QString::fromLatin1(designText));
+    for (const PageSpec &spec : m_variant.pages) {
+        if (spec.onTabStrip())
+            m_tabStrip1->addTab(new QWidget(m_tabStrip1), QString::fromLatin1(spec.tab.designText));
+    }
     connect(m_tabStrip1, &QTabWidget::currentChanged, this, &WizardFrame::tabStripChanged);
 }
 
@@ -241,8 +243,11 @@ void WizardFrame::formLoad()
         m_tabStrip1->hide();
         m_chkAdvanced->setText(LoadText(124098));
         m_lblAdvSetPage->setText(LoadText(124099));
-        for (int tab = 0; tab < m_tabStrip1->count(); ++tab)
-            m_tabStrip1->setTabText(tab, LoadText(124083 + tab));
+        int tab = 0;
+        for (const PageSpec &spec : m_variant.pages) {
+            if (spec.onTabStrip())
+                m_tabStrip1->setTabText(tab++, LoadText(spec.tab.textId));
+        }
     }
 }
 
@@ -300,8 +305,8 @@ void WizardFrame::preparePageFrame(const PageSpec &pageSpec, qint16 iStep, QWidg
         return;
     // The advanced settings are reached from the scan path page and left only through the same
     // box, so it shows there and on the advanced pages.
-    m_chkAdvanced->setVisible(pageSpec.type == PageType::ScanPath || pageSpec.onTabStrip);
-    if (pageSpec.onTabStrip) {
+    m_chkAdvanced->setVisible(pageSpec.type == PageType::ScanPath || pageSpec.onTabStrip());
+    if (pageSpec.onTabStrip()) {
         m_advancedStep = iStep;
         // An advanced page without a control of its own to start at leaves the operator at the
         // box that leads back.

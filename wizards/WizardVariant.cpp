@@ -9,21 +9,19 @@ constexpr QRect TabPageArea(2070, 1080, 8025, 4800);
 constexpr qint32 WholeWizardHelp = 3;
 
 const QVector<PageSpec> ScanPages = {
-    {PageType::Mode, MainPageArea, 27000, false},
-    {PageType::MachineParameters, MainPageArea, 27001, false},
-    {PageType::ScanPath, MainPageArea, 27002, false},
-    {PageType::DataOutput, MainPageArea, 27003, false},
-    {PageType::MotionEdit, MainPageArea, 27004, false},
+    {PageType::Mode, MainPageArea, 27000},       {PageType::MachineParameters, MainPageArea, 27001},
+    {PageType::ScanPath, MainPageArea, 27002},   {PageType::DataOutput, MainPageArea, 27003},
+    {PageType::MotionEdit, MainPageArea, 27004},
 };
 
 const QVector<PageSpec> UnknownPages = {
-    {PageType::Mode, MainPageArea, WholeWizardHelp, false},
-    {PageType::ScanPath, MainPageArea, WholeWizardHelp, false},
-    {PageType::DataOutput, MainPageArea, WholeWizardHelp, false},
-    {PageType::MotionEdit, MainPageArea, WholeWizardHelp, false},
-    {PageType::MachineParameters, TabPageArea, WholeWizardHelp, true},
-    {PageType::SoftProbe, TabPageArea, WholeWizardHelp, true},
-    {PageType::Filter, TabPageArea, WholeWizardHelp, true},
+    {PageType::Mode, MainPageArea, WholeWizardHelp},
+    {PageType::ScanPath, MainPageArea, WholeWizardHelp},
+    {PageType::DataOutput, MainPageArea, WholeWizardHelp},
+    {PageType::MotionEdit, MainPageArea, WholeWizardHelp},
+    {PageType::MachineParameters, TabPageArea, WholeWizardHelp, {124083, "[DCC]"}},
+    {PageType::SoftProbe, TabPageArea, WholeWizardHelp, {124084, "[Scan]"}},
+    {PageType::Filter, TabPageArea, WholeWizardHelp, {124085, "[Filter]"}},
 };
 
 const WizardVariant TouchScanWizard{
@@ -85,10 +83,16 @@ int WizardVariant::pageIndexOf(PageType type) const
 int WizardVariant::firstTabStripPage() const
 {
     for (int i = 0; i < pages.size(); ++i) {
-        if (pages.at(i).onTabStrip)
+        if (pages.at(i).onTabStrip())
             return i;
     }
     return -1;
+}
+
+int WizardVariant::mainPageCount() const
+{
+    const int firstTab = firstTabStripPage();
+    return firstTab < 0 ? int(pages.size()) : firstTab;
 }
 
 const WizardVariant &wizardVariant(WizardKind kind)

@@ -20,13 +20,23 @@ enum class PageType {
     Filter,    // filter settings, an advanced page of the unknown scan wizard; it has no controls
 };
 
+// The tab of an advanced page on the tab strip: its caption's string id, and the text it shows
+// until the captions are loaded.
+struct TabSpec
+{
+    qint32 textId = 0;
+    const char *designText = nullptr;
+};
+
 // One page of a wizard: the page shown for iStep = index + 1.
 struct PageSpec
 {
     PageType type;
     QRect geometryTwips; // of the page container, in the form
     qint32 helpContextId;
-    bool onTabStrip; // an advanced page, reached through the tab strip
+    TabSpec tab = {}; // an advanced page, reached through the tab strip; none for a main page
+
+    bool onTabStrip() const { return tab.textId != 0; }
 };
 
 // Where the wizard takes the feature object's AnalogMode from when it is initialized.
@@ -59,6 +69,8 @@ struct WizardVariant
     int pageIndexOf(PageType type) const;
     // Index of the first page on the tab strip, or -1 in a wizard without advanced pages.
     int firstTabStripPage() const;
+    // The pages the run loop steps through; the advanced pages on the tab strip follow them.
+    int mainPageCount() const;
 };
 
 const WizardVariant &wizardVariant(WizardKind kind);

@@ -826,3 +826,54 @@ TEST_F(CommandListTest, ThePointsNeededPauseTheRunOnceWhenTheHostAskedForANumber
         EXPECT_EQ(host.posted.count(Variant(automation::VariantArray{Variant("PROBE 3")})), 1);
     }
 }
+
+// However a motion ends, the page is usable again afterwards: a cancel that arrives while the
+// rewind, a step or a run waits for the machine leaves neither the form disabled nor the busy
+// pointer shown.
+TEST_F(CommandListTest, ACancelWhileTheMachineMovesLeavesTheFormEnabledAndThePointerNormal)
+{
+    struct Case
+    {
+        const char *name;
+        const char *button; // empty: the cancel comes during the page's own rewind
+        const char *cancelAt;
+        int occurrence;
+    };
+    const Case cases[] = {
+        {"rewind", "", "SU SETUP", 1},
+        {"step", "Step", "QP", 2},
+        {"start", "Start", "QP", 2},
+        {"step back", "StepBack", "UM INTERNAL", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto agent = start<TouchScan>();
+        int seen = 0;
+        host.onPost = [&, agent](const Variant &command) {
+            playMachine(command);
+            const QString text =
+                command.isArray() ? command.toArray().value(0).toString() : command.toString();
+            if (text == QLatin1String(c.cancelAt) && ++seen == c.occurrence)
+                agent->setCancel(true);
+        };
+        QList<std::function<void()>> actions;
+        if (QString::fromLatin1(c.button) == QLatin1String("StepBack")) {
+            // Two steps forward, past the internal-mode switch, then back.
+            actions << [&] { view(*agent).MEButtonClick(QStringLiteral("Step")); } << [&] {
+                view(*agent).MEButtonClick(QStringLiteral("Step"));
+            } << [&] { view(*agent).MEButtonClick(QStringLiteral("StepBack")); };
+        } else if (*c.button) {
+            actions << [&] { view(*agent).MEButtonClick(QString::fromLatin1(c.button)); };
+        }
+        run(*agent, actions);
+        EXPECT_EQ(seen, c.occurrence);
+        EXPECT_TRUE(agent->Cancel());
+        const QStringList disables = static_cast<FakeForm *>(agent->form())->calls.filter("DisableAll");
+        if (*c.button) {
+            ASSERT_FALSE(disables.isEmpty());
+            EXPECT_EQ(disables.constLast(), QStringLiteral("DisableAll(false)"));
+        }
+        EXPECT_EQ(ui::screenPointer(), ui::ScreenPointer::Default);
+        agent->Terminate();
+    }
+}

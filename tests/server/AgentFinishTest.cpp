@@ -64,21 +64,25 @@ protected:
             m_log << (host.commandList.finished ? QStringLiteral("after: ") : QStringLiteral("before: ")) +
                          text;
         };
-        Agent::setResultDialogsForTesting({
-            [this](Agent &, QString &name) {
-                ++m_reports;
-                m_plotterDuringReport = bool(shared().FeaturePlotter);
-                name = QStringLiteral("CIRC_A");
-                return m_reportResults.isEmpty() ? qint16(1) : m_reportResults.takeFirst();
-            },
-            [this](Agent &) {
-                ++m_displays;
-                if (m_displayAppends) {
-                    Args args{Variant(qint32(1)), Variant(QStringLiteral("AG Lovatt.PlotUnknown X /M,1,1"))};
-                    host.feature->callByRef(QStringLiteral("AppendRecord"), args);
-                }
-                return m_displayResults.isEmpty() ? qint16(1) : m_displayResults.takeFirst();
-            },
+        Agent::setDialogsForTesting({
+            .inspectionReport =
+                [this](Agent &, QString &name) {
+                    ++m_reports;
+                    m_plotterDuringReport = bool(shared().FeaturePlotter);
+                    name = QStringLiteral("CIRC_A");
+                    return m_reportResults.isEmpty() ? qint16(1) : m_reportResults.takeFirst();
+                },
+            .scanDisplay =
+                [this](Agent &) {
+                    ++m_displays;
+                    if (m_displayAppends) {
+                        Args args{Variant(qint32(1)),
+                                  Variant(QStringLiteral("AG Lovatt.PlotUnknown X /M,1,1"))};
+                        host.feature->callByRef(QStringLiteral("AppendRecord"), args);
+                    }
+                    return m_displayResults.isEmpty() ? qint16(1) : m_displayResults.takeFirst();
+                },
+            .insertCommand = {}, // the real one: the finish page never opens it
         });
         for (const char *progId : {"Drubble.PlotCircle", "Drubble.PlotLine", "Drubble.PlotPlane"}) {
             automation::registerClass(QString::fromLatin1(progId), [this, progId] {
@@ -90,7 +94,7 @@ protected:
 
     void TearDown() override
     {
-        Agent::setResultDialogsForTesting({});
+        Agent::setDialogsForTesting({});
         for (const char *progId : {"Drubble.PlotCircle", "Drubble.PlotLine", "Drubble.PlotPlane"})
             automation::unregisterClass(QString::fromLatin1(progId));
         AgentFixture::TearDown();
