@@ -79,6 +79,21 @@ void waitForDialog(QPointer<QWidget> dialog, const std::function<void(QWidget *)
     });
 }
 
+// Acts on each modal window of that name (any, for an empty name) that shows for as long as the
+// flag lives and holds.
+void everyModal(const std::weak_ptr<bool> &alive, const QString &name,
+                const std::function<void(QWidget *)> &act)
+{
+    QTimer::singleShot(2, [alive, name, act] {
+        const auto flag = alive.lock();
+        if (!flag || !*flag)
+            return;
+        if (QWidget *window = modalWindow(name))
+            act(window);
+        everyModal(alive, name, act);
+    });
+}
+
 } // namespace
 
 QWidget *modalWindow(const QString &name)
@@ -150,31 +165,19 @@ ModalAnswerer::ModalAnswerer(QString name, QString defaultAnswer)
     : m_defaultAnswer(std::move(defaultAnswer))
     , m_name(std::move(name))
 {
-    poll();
+    everyModal(m_alive, m_name, [this](QWidget *window) {
+        shown.append({messageText(window), window->windowTitle()});
+        const QString answer = nextAnswer();
+        if (QWidget *control = findControl(window, answer))
+            QTest::mouseClick(control, Qt::LeftButton);
+        else
+            ADD_FAILURE() << "no control " << answer.toStdString() << " on " << m_name.toStdString();
+    });
 }
 
 ModalAnswerer::~ModalAnswerer()
 {
     *m_alive = false;
-}
-
-void ModalAnswerer::poll()
-{
-    const std::weak_ptr<bool> alive = m_alive;
-    QTimer::singleShot(2, [this, alive] {
-        const auto flag = alive.lock();
-        if (!flag || !*flag)
-            return;
-        if (QWidget *window = modalWindow(m_name)) {
-            shown.append({messageText(window), window->windowTitle()});
-            const QString answer = nextAnswer();
-            if (QWidget *control = findControl(window, answer))
-                QTest::mouseClick(control, Qt::LeftButton);
-            else
-                ADD_FAILURE() << "no control " << answer.toStdString() << " on " << m_name.toStdString();
-        }
-        poll();
-    });
 }
 
 MessageAnswerer::MessageAnswerer()
@@ -187,30 +190,18 @@ QString MessageAnswerer::nextAnswer()
 }
 
 ModalWatch::ModalWatch(const QString &name)
-    : m_name(name)
 {
-    poll();
+    everyModal(m_alive, name, [this](QWidget *window) {
+        if (auto *dialog = qobject_cast<QDialog *>(window)) {
+            opened = true;
+            dialog->reject();
+        }
+    });
 }
 
 ModalWatch::~ModalWatch()
 {
     *m_alive = false;
-}
-
-void ModalWatch::poll()
-{
-    const std::weak_ptr<bool> alive = m_alive;
-    QTimer::singleShot(2, [this, alive] {
-        const auto flag = alive.lock();
-        if (!flag || !*flag)
-            return;
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && (m_name.isEmpty() || dialog->objectName() == m_name)) {
-            opened = true;
-            dialog->reject();
-        }
-        poll();
-    });
 }
 
 } // namespace testsupport

@@ -75,10 +75,8 @@ protected:
     QString m_defaultAnswer;
 
 private:
-    void poll();
-
-    QString m_name;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QString m_name;
 };
 
 // Answers every message box of the system, by default with its first button (OK, Yes); a test
@@ -108,9 +106,6 @@ public:
     bool opened = false;
 
 private:
-    void poll();
-
-    QString m_name;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -21,6 +21,7 @@ Variant threeByReference(Args &args, const std::array<double, 3> &values)
 
 FakeReportAgent::FakeReportAgent()
 {
+    context = makeContext();
     coreData->setValue(QStringLiteral("S4"), qint16(5));
     const qint16 s6a[] = {7, 4, 2};
     for (int n = 0; n < 3; ++n)

@@ -15,7 +15,7 @@
 // (mode, the nominal geometry of the scan, the command list), the core data (registers and the
 // result array s(DA, column), which "DT n" recomputes) and the context. The host objects are the
 // scaffold's fake, seeded with a circle's data; tests change their values by name.
-class FakeReportAgent : public ReportDialogAgent
+class FakeReportAgent : public ReportDialogAgent, public reporttest::HostObjects
 {
 public:
     struct KeyboardCall
@@ -47,14 +47,7 @@ public:
     // The whole result array, rows 0 to 17, to compare before and after.
     using ResultArray = std::array<std::array<double, 6>, 18>;
     ResultArray resultArray() const;
-    QStringList appended() const { return reporttest::appendedCommands(*feature); }
-    QList<qint32> appendedFlags() const { return reporttest::appendedFlags(*feature); }
 
-    std::shared_ptr<testsupport::FakeDispatch> feature =
-        reporttest::hostObject(QStringLiteral("Harnix.Harnix"));
-    std::shared_ptr<testsupport::FakeDispatch> coreData =
-        reporttest::hostObject(QStringLiteral("Stenrow.Stenrow"));
-    std::shared_ptr<testsupport::FakeDispatch> context = makeContext();
     automation::DispatchPtr self = reporttest::hostObject(QStringLiteral("Agent"));
 
     QStringList sent;

@@ -18,7 +18,7 @@
 // information file. Its plot call plays the host's plot component: it reads the picture box's
 // size through the object it is handed and writes the picture file, a rectangle of the box's
 // size in the colour of the view, into the temporary directory.
-class FakeScanDisplayAgent : public ScanDisplayAgent
+class FakeScanDisplayAgent : public ScanDisplayAgent, public reporttest::HostObjects
 {
 public:
     enum class Picture { Svg, NotSvg, None };
@@ -42,15 +42,6 @@ public:
 
     static QColor viewColour(qint16 view);
     static QString picturePath() { return reporttest::picturePath(); }
-
-    QStringList appendedCommands() const { return reporttest::appendedCommands(*feature); }
-    QList<qint32> appendedFlags() const { return reporttest::appendedFlags(*feature); }
-
-    std::shared_ptr<testsupport::FakeDispatch> feature =
-        reporttest::hostObject(QStringLiteral("Harnix.Harnix"));
-    std::shared_ptr<testsupport::FakeDispatch> coreData =
-        reporttest::hostObject(QStringLiteral("Stenrow.Stenrow"));
-    std::shared_ptr<testsupport::FakeDispatch> context = reporttest::hostObject(QStringLiteral("Context"));
 
     Picture picture = Picture::Svg;
     bool failPlot = false;

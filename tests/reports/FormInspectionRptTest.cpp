@@ -246,7 +246,7 @@ TEST_F(InspectionReportTest, OpensWithItsCaptionsDefaultsAndTheFeaturesNominals)
     EXPECT_EQ(agent.sent.at(18), QStringLiteral("FM 0,%?#!ANPMDO:X,Y,DI,FM"));
     // Cancel puts back the values of the opening, nominals of the feature included.
     EXPECT_EQ(agent.resultArray(), before);
-    EXPECT_TRUE(agent.appended().isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -265,7 +265,7 @@ TEST_F(InspectionReportTest, OkAppendsTheReportCommandsInOrderWithTheFormatPages
     });
     EXPECT_EQ(result, FormInspectionRpt::ResultOK);
     EXPECT_EQ(featureName, QStringLiteral("_CIRC8"));
-    EXPECT_EQ(agent.appended(),
+    EXPECT_EQ(agent.appendedCommands(),
               QStringList({QStringLiteral("DV 2,1,10.5"), QStringLiteral("DV 3,1,20"),
                            QStringLiteral("DV 4,1,30"), QStringLiteral("DV 6,1,12.5"),
                            QStringLiteral("SF _CIRC8,2"), QStringLiteral("RP %?#!ANPMDO:X,Y,DI,FM")}));
@@ -315,7 +315,8 @@ TEST_F(InspectionReportTest, FeatureNamesAreTypedInCapitalsAndCheckedOnOk)
         if (c.accepted) {
             EXPECT_TRUE(messages.shown.isEmpty());
             EXPECT_EQ(featureName, c.name);
-            EXPECT_TRUE(agent.appended().contains(QStringLiteral("SF ") + c.name + QStringLiteral(",2")));
+            EXPECT_TRUE(
+                agent.appendedCommands().contains(QStringLiteral("SF ") + c.name + QStringLiteral(",2")));
             // Only the default name moves the sequence on.
             EXPECT_EQ(ini().contains(QStringLiteral("MeasureCircle=8")), c.name == QLatin1String("_CIRC8"));
             EXPECT_TRUE(ini().contains(c.name + QStringLiteral("Measure=1")));
@@ -323,7 +324,7 @@ TEST_F(InspectionReportTest, FeatureNamesAreTypedInCapitalsAndCheckedOnOk)
             ASSERT_EQ(messages.shown.size(), 1);
             EXPECT_EQ(messages.shown.first().text, LoadText(121048));
             EXPECT_EQ(messages.shown.first().title, LoadText(121049));
-            EXPECT_TRUE(agent.appended().isEmpty());
+            EXPECT_TRUE(agent.appendedCommands().isEmpty());
         }
     }
 }
@@ -388,10 +389,10 @@ TEST_F(InspectionReportTest, ValuesAndIdentificationCommandsFollowTheirBoxes)
             click(form, QStringLiteral("cmdOK"));
         });
         bool hasRp = false;
-        for (const QString &command : agent.appended())
+        for (const QString &command : agent.appendedCommands())
             hasRp = hasRp || command.startsWith(QLatin1String("RP "));
-        EXPECT_EQ(hasRp, c.expectRp) << agent.appended().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(agent.appended().contains(QStringLiteral("ID ") + c.idText), c.expectId);
+        EXPECT_EQ(hasRp, c.expectRp) << agent.appendedCommands().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(agent.appendedCommands().contains(QStringLiteral("ID ") + c.idText), c.expectId);
         if (!c.values) {
             EXPECT_TRUE(registryValues(QStringLiteral("Users\\Ann\\InspectionDefaults\\Headings"))
                             .contains(QStringLiteral("DisplayValues=false")));
@@ -427,7 +428,7 @@ TEST_F(InspectionReportTest, TheIdentificationListKeepsAtMost21EntriesWithoutRep
             EXPECT_EQ(control<QLineEdit>(form, QStringLiteral("txtID"))->text(), text);
             click(form, QStringLiteral("cmdOK"));
         });
-        EXPECT_TRUE(agent.appended().contains(QStringLiteral("ID ") + text));
+        EXPECT_TRUE(agent.appendedCommands().contains(QStringLiteral("ID ") + text));
     }
     const QStringList values = registryValues(QStringLiteral("Common\\ISData"));
     QStringList mru;
@@ -449,7 +450,7 @@ TEST_F(InspectionReportTest, RemeasureHandsTheRowsAndColumnsToTheNextReport)
         click(form, QStringLiteral("cmdRemeasure"));
     });
     EXPECT_EQ(result, FormInspectionRpt::ResultRemeasure);
-    EXPECT_TRUE(agent.appended().isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
     EXPECT_EQ(registryValues(QStringLiteral("Users\\Ann\\InspectionDefaults\\Headings")), headings);
     ASSERT_EQ(columns.count(), 6);
     for (int i = 0; i < 6; ++i)
@@ -494,7 +495,7 @@ TEST_F(InspectionReportTest, CancelAndEscapePutBackEveryHostValueAfterEdits)
         EXPECT_EQ(result, FormInspectionRpt::ResultCancel);
         EXPECT_EQ(agent.resultArray(), before);
     }
-    EXPECT_TRUE(agent.appended().isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
 }
 
 TEST_F(InspectionReportTest, OnlyFeaturesWithAFormHaveTheFormPlotPage)
@@ -608,7 +609,7 @@ TEST_F(InspectionReportTest, TheFormPlotIsDrawnByThePlotComponentWithTheMagnific
             click(form, QStringLiteral("cmdOK"));
         });
         EXPECT_TRUE(shared().IncludeFeatureForm);
-        EXPECT_TRUE(agent.appended().last().startsWith(QLatin1String("RP ")));
+        EXPECT_TRUE(agent.appendedCommands().last().startsWith(QLatin1String("RP ")));
     }
 }
 
@@ -617,7 +618,7 @@ TEST_F(InspectionReportTest, ACommandTheHostRefusesIsReportedAndTheOthersFollow)
     agent.feature->setValue(QStringLiteral("AppendRecord"), qint32(0));
     const qint16 result = run([](FormInspectionRpt &form) { click(form, QStringLiteral("cmdOK")); });
     EXPECT_EQ(result, FormInspectionRpt::ResultOK);
-    ASSERT_EQ(agent.appended().size(), 6);
+    ASSERT_EQ(agent.appendedCommands().size(), 6);
     ASSERT_EQ(messages.shown.size(), 6);
     EXPECT_EQ(messages.shown.first().text, LoadText(121060));
     EXPECT_EQ(messages.shown.first().title, LoadText(121049));
@@ -656,7 +657,7 @@ TEST_F(InspectionReportTest, AFailureWhileOpeningOrTerminateGivesCancel)
     agent.context->setValue(QStringLiteral("ProgramInformationFile"),
                             m_dir.filePath(QStringLiteral("program.ini")));
     EXPECT_EQ(run([](FormInspectionRpt &f) { f.Terminate(); }), FormInspectionRpt::ResultCancel);
-    EXPECT_TRUE(agent.appended().isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
 }
 
 TEST_F(InspectionReportTest, OnATouchScreenATapOnTheIdentificationOpensTheKeyboard)
@@ -669,7 +670,7 @@ TEST_F(InspectionReportTest, OnATouchScreenATapOnTheIdentificationOpensTheKeyboa
         true);
     ASSERT_EQ(agent.keyboardCalls.size(), 1);
     EXPECT_EQ(agent.keyboardCalls.first().prompt, LoadText(121005));
-    EXPECT_TRUE(agent.appended().contains(QStringLiteral("ID FROM KEYBOARD")));
+    EXPECT_TRUE(agent.appendedCommands().contains(QStringLiteral("ID FROM KEYBOARD")));
 }
 
 TEST_F(InspectionReportTest, OnATouchScreenTheNameAndTheMagnificationTakeTheKeypad)

@@ -25,4 +25,16 @@ QList<qint32> appendedFlags(const testsupport::FakeDispatch &feature);
 // The picture file a plot component writes into the temporary directory.
 QString picturePath();
 
+// The host objects behind a report dialog's agent: the feature, the core data and the context.
+class HostObjects
+{
+public:
+    QStringList appendedCommands() const { return reporttest::appendedCommands(*feature); }
+    QList<qint32> appendedFlags() const { return reporttest::appendedFlags(*feature); }
+
+    std::shared_ptr<testsupport::FakeDispatch> feature = hostObject(QStringLiteral("Harnix.Harnix"));
+    std::shared_ptr<testsupport::FakeDispatch> coreData = hostObject(QStringLiteral("Stenrow.Stenrow"));
+    std::shared_ptr<testsupport::FakeDispatch> context = hostObject(QStringLiteral("Context"));
+};
+
 } // namespace reporttest
