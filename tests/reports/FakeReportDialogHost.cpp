@@ -1,143 +1,130 @@
 #include "FakeReportDialogHost.h"
 
-#include "support/modUtilities.h"
-
 #include <QFile>
 
 #include <cmath>
 
 using automation::Args;
-using automation::DispatchTable;
 using automation::Variant;
 
-const DispatchTable<FakeReportCoreData> &FakeReportCoreData::dispatchTable()
+namespace {
+
+// The feature's nominal positions, as GetFirstPosition(x, y, z) hands them back by reference.
+Variant threeByReference(Args &args, const std::array<double, 3> &values)
 {
-    static const DispatchTable<FakeReportCoreData> table = [] {
-        DispatchTable<FakeReportCoreData> t(QStringLiteral("Stenrow.Stenrow"));
-        t.property("s", &FakeReportCoreData::value, &FakeReportCoreData::setValue)
-            .get("S4", [](FakeReportCoreData &o) { return o.S4; })
-            .get("S6A", &FakeReportCoreData::s6a)
-            .get("S0", [](FakeReportCoreData &o) { return o.S0; })
-            .get("s1", [](FakeReportCoreData &o) { return o.s1; })
-            .get("LimitTolerancing", [](FakeReportCoreData &o) { return o.LimitTolerancing; })
-            .get("MMCTolerancing", [](FakeReportCoreData &o) { return o.MMCTolerancing; })
-            .get("Inches", [](FakeReportCoreData &o) { return o.Inches; })
-            .get("DataAddress", [](FakeReportCoreData &o) { return o.DataAddress; });
-        return t;
-    }();
-    return table;
+    for (qsizetype i = 0; i < args.size() && i < 3; ++i)
+        args[i] = Variant(values[std::size_t(i)]);
+    return Variant();
 }
 
-double FakeReportCoreData::value(qint16 da, qint16 column) const
+} // namespace
+
+FakeReportAgent::FakeReportAgent()
 {
-    if (da < 0 || da >= 18 || column < 0 || column >= 6)
-        throw automation::AutomationError::standard(automation::ErrSubscriptOutOfRange);
-    return s[std::size_t(da)][std::size_t(column)];
+    context = makeContext();
+    coreData->setValue(QStringLiteral("S4"), qint16(5));
+    const qint16 s6a[] = {7, 4, 2};
+    for (int n = 0; n < 3; ++n)
+        coreData->setValue(QStringLiteral("S6A(%1)").arg(n), s6a[n]);
+    coreData->setValue(QStringLiteral("S0"), qint32(0));
+    coreData->setValue(QStringLiteral("s1"), qint16(2));
+    coreData->setValue(QStringLiteral("LimitTolerancing"), false);
+    coreData->setValue(QStringLiteral("MMCTolerancing"), false);
+    coreData->setValue(QStringLiteral("Inches"), false);
+    coreData->setValue(QStringLiteral("DataAddress"), qint32(4711));
+
+    feature->setValue(QStringLiteral("AutoMode"), true);
+    feature->setValue(QStringLiteral("TeachMode"), false);
+    feature->setValue(QStringLiteral("TypeIsStepCylinder"), false);
+    feature->on(QStringLiteral("GetFirstPosition"), [](Args &args) {
+        return threeByReference(args, {10, 20, 30});
+    });
+    feature->on(QStringLiteral("GetThirdPosition"), [](Args &args) {
+        return threeByReference(args, {-1, -2, -3});
+    });
+    feature->on(QStringLiteral("GetDirectionVector"), [](Args &args) {
+        return threeByReference(args, {0, 0, 1});
+    });
+    feature->setValue(QStringLiteral("Diameter"), 25.0);
+    feature->setValue(QStringLiteral("Diameter2"), 12.0);
+    feature->setValue(QStringLiteral("Offset"), 3.0);
+    feature->setValue(QStringLiteral("ScanMode"), true);
+    feature->setValue(QStringLiteral("BestFit"), true);
+    feature->setValue(QStringLiteral("FilterModeUnd"), false);
+    feature->setValue(QStringLiteral("FilterModeRwc"), false);
+    feature->setValue(QStringLiteral("ProbeCompState"), false);
+    feature->setValue(QStringLiteral("ProbeCompType"), QStringLiteral("2D"));
+    feature->setValue(QStringLiteral("ActivePlane"), QStringLiteral("XY"));
+    // The command list accepts every command.
+    feature->setValue(QStringLiteral("AppendRecord"), qint32(1));
 }
 
-void FakeReportCoreData::setValue(qint16 da, qint16 column, double value)
+std::shared_ptr<testsupport::FakeDispatch> FakeReportAgent::makeContext()
 {
-    if (da < 0 || da >= 18 || column < 0 || column >= 6)
-        throw automation::AutomationError::standard(automation::ErrSubscriptOutOfRange);
-    s[std::size_t(da)][std::size_t(column)] = value;
+    auto context = reporttest::hostObject(QStringLiteral("Context"));
+    context->setValue(QStringLiteral("UserKey"), QStringLiteral("Users\\Ann"));
+    context->setValue(QStringLiteral("ProgramInformationFile"), QString());
+    context->setValue(QStringLiteral("HostMlbVersion"), QStringLiteral("3.1"));
+    return context;
 }
 
-void FakeReportCoreData::recompute(qint16 da)
+std::shared_ptr<testsupport::FakeDispatch> FakeReportAgent::makeFeaturePlotter()
 {
-    auto &row = s[std::size_t(da)];
+    auto plotter = reporttest::hostObject(QStringLiteral("Drubble.PlotCircle"));
+    plotter->setValue(QStringLiteral("ChosenMagnification"), 5.0);
+    std::weak_ptr<testsupport::FakeDispatch> weak = plotter;
+    plotter->on(QStringLiteral("Plot"), [weak](Args &args) {
+        if (args.size() < 6)
+            throw automation::AutomationError::standard(automation::ErrWrongArgumentCount);
+        if (args.at(3).toDouble() == 0)
+            args[3] = weak.lock()->value(QStringLiteral("ChosenMagnification"));
+        args[2] = Variant(true);
+        args[args.size() - 1] = Variant(args.last().toDouble() + 1);
+        QFile file(reporttest::picturePath());
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                       "<rect width=\"10\" height=\"10\" fill=\"blue\"/></svg>");
+        return Variant(true);
+    });
+    return plotter;
+}
+
+void FakeReportAgent::setRow(qint16 da, const std::array<double, 6> &row)
+{
+    for (qint16 column = 0; column < 6; ++column)
+        reporttest::setResultValue(*coreData, da, column, row[std::size_t(column)]);
+}
+
+FakeReportAgent::ResultArray FakeReportAgent::resultArray() const
+{
+    ResultArray cells{};
+    for (qint16 da = 0; da < qint16(cells.size()); ++da) {
+        for (qint16 column = 0; column < 6; ++column)
+            cells[std::size_t(da)][std::size_t(column)] = s(da, column);
+    }
+    return cells;
+}
+
+void FakeReportAgent::recompute(qint16 da)
+{
+    const auto set = [&](qint16 column, double value) {
+        reporttest::setResultValue(*coreData, da, column, value);
+    };
     if (da == 9) {
         // Position tolerance from the X and Y deviations.
-        const double dx = s[2][0] - s[2][1];
-        const double dy = s[3][0] - s[3][1];
-        row[0] = 2 * std::hypot(dx, dy);
+        set(0, 2 * std::hypot(s(2, 0) - s(2, 1), s(3, 0) - s(3, 1)));
     }
-    row[4] = row[0] - row[1];
-    row[5] = row[4] > row[2] ? row[4] - row[2] : (row[4] < -row[3] ? row[4] + row[3] : 0);
-}
-
-const DispatchTable<FakeReportFeature> &FakeReportFeature::dispatchTable()
-{
-    static const DispatchTable<FakeReportFeature> table = [] {
-        DispatchTable<FakeReportFeature> t(QStringLiteral("Harnix.Harnix"));
-        const auto three = [](const std::array<double, 3> FakeReportFeature::*member) {
-            return [member](FakeReportFeature &o, double &x, double &y, double &z) {
-                x = (o.*member)[0];
-                y = (o.*member)[1];
-                z = (o.*member)[2];
-            };
-        };
-        t.get("AutoMode", [](FakeReportFeature &o) { return o.AutoMode; })
-            .get("TeachMode", [](FakeReportFeature &o) { return o.TeachMode; })
-            .get("TypeIsStepCylinder", [](FakeReportFeature &o) { return o.TypeIsStepCylinder; })
-            .method("GetFirstPosition", three(&FakeReportFeature::FirstPosition))
-            .method("GetThirdPosition", three(&FakeReportFeature::ThirdPosition))
-            .method("GetDirectionVector", three(&FakeReportFeature::Direction))
-            .get("Diameter", [](FakeReportFeature &o) { return o.Diameter; })
-            .get("Diameter2", [](FakeReportFeature &o) { return o.Diameter2; })
-            .get("Offset", [](FakeReportFeature &o) { return o.Offset; })
-            .get("ScanMode", [](FakeReportFeature &o) { return o.ScanMode; })
-            .get("BestFit", [](FakeReportFeature &o) { return o.BestFit; })
-            .get("FilterModeUnd", [](FakeReportFeature &o) { return o.FilterModeUnd; })
-            .get("FilterModeRwc", [](FakeReportFeature &o) { return o.FilterModeRwc; })
-            .get("ProbeCompState", [](FakeReportFeature &o) { return o.ProbeCompState; })
-            .get("ProbeCompType", [](FakeReportFeature &o) { return o.ProbeCompType; })
-            .get("ActivePlane", [](FakeReportFeature &o) { return o.ActivePlane; })
-            .method("AppendRecord", &FakeReportFeature::AppendRecord);
-        return t;
-    }();
-    return table;
-}
-
-qint32 FakeReportFeature::AppendRecord(qint32 flags, const QString &command)
-{
-    appendedFlags.append(flags);
-    appended.append(command);
-    return appendResult;
-}
-
-const DispatchTable<FakeReportContext> &FakeReportContext::dispatchTable()
-{
-    static const DispatchTable<FakeReportContext> table = [] {
-        DispatchTable<FakeReportContext> t(QStringLiteral("Context"));
-        t.get("UserKey", [](FakeReportContext &o) { return o.UserKey; })
-            .get("ProgramInformationFile", [](FakeReportContext &o) { return o.ProgramInformationFile; })
-            .get("HostMlbVersion", [](FakeReportContext &o) { return o.HostMlbVersion; });
-        return t;
-    }();
-    return table;
-}
-
-Variant FakeFeaturePlotter::invoke(const QString &member, automation::CallKind, Args &args)
-{
-    if (member.compare(QLatin1String("Plot"), Qt::CaseInsensitive) != 0 || args.size() < 6)
-        throw automation::AutomationError::standard(automation::ErrMemberNotFound);
-    Call call;
-    call.args = args;
-    call.scaleWidth = automation::deref(args.at(1).toObject()).get(QStringLiteral("ScaleWidth")).toLong();
-    calls.append(call);
-    if (args.at(3).toDouble() == 0)
-        args[3] = Variant(chosenMagnification);
-    args[2] = Variant(true);
-    args[args.size() - 1] = Variant(args.last().toDouble() + 1);
-
-    QFile file(picturePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
-                   "<rect width=\"10\" height=\"10\" fill=\"blue\"/></svg>");
-    return Variant(true);
-}
-
-QString FakeFeaturePlotter::picturePath()
-{
-    return modUtilities::TempDirectory() + QStringLiteral("/tmpEmfFile.emf");
+    const double deviation = s(da, 0) - s(da, 1);
+    set(4, deviation);
+    set(5, deviation > s(da, 2) ? deviation - s(da, 2) : (deviation < -s(da, 3) ? deviation + s(da, 3) : 0));
 }
 
 void FakeReportAgent::InternalSendCommand(const Variant &v, const Variant &)
 {
     const QString command = v.toString();
     sent.append(command);
-    if (command.startsWith(QLatin1String("DT ")) && coreData->S0 == 0)
-        coreData->recompute(qint16(command.mid(3).toInt()));
+    if (command.startsWith(QLatin1String("DT ")) && coreData->value(QStringLiteral("S0")).toLong() == 0)
+        recompute(qint16(command.mid(3).toInt()));
 }
 
 void FakeReportAgent::TouchKeyboard(const QString &sPrompt, const automation::DispatchPtr &ctrl)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/ReportDialogAgent.h"
+#include "ReportHostObjects.h"
 
-#include "platform/automation/Dispatch.h"
+#include "reports/ReportDialogAgent.h"
 
 #include <QList>
 #include <QString>
@@ -11,93 +11,11 @@
 #include <array>
 #include <memory>
 
-// The core-data object as the inspection report uses it: the feature's registers and the result
-// array s(DA, column), which "DT n" recomputes (see FakeReportAgent).
-class FakeReportCoreData : public automation::DispatchObject<FakeReportCoreData>
-{
-public:
-    static const automation::DispatchTable<FakeReportCoreData> &dispatchTable();
-
-    double value(qint16 da, qint16 column) const;
-    void setValue(qint16 da, qint16 column, double value);
-    qint16 s6a(qint16 n) const { return n >= 0 && n < 3 ? S6A[std::size_t(n)] : 0; }
-
-    // Deviation and out-of-tolerance of row da from its actual, nominal and tolerances.
-    void recompute(qint16 da);
-
-    std::array<std::array<double, 6>, 18> s{};
-    qint16 S4 = 5;
-    std::array<qint16, 3> S6A{7, 4, 2};
-    qint32 S0 = 0;
-    qint16 s1 = 2;
-    bool LimitTolerancing = false;
-    bool MMCTolerancing = false;
-    bool Inches = false;
-    qint32 DataAddress = 4711;
-};
-
-// The feature object: its mode, the nominal geometry the scan was defined with, and the command
-// list, which records every appended command and answers with a result the test chooses.
-class FakeReportFeature : public automation::DispatchObject<FakeReportFeature>
-{
-public:
-    static const automation::DispatchTable<FakeReportFeature> &dispatchTable();
-
-    qint32 AppendRecord(qint32 flags, const QString &command);
-
-    bool AutoMode = true;
-    bool TeachMode = false;
-    bool TypeIsStepCylinder = false;
-    std::array<double, 3> FirstPosition{10, 20, 30};
-    std::array<double, 3> ThirdPosition{-1, -2, -3};
-    std::array<double, 3> Direction{0, 0, 1};
-    double Diameter = 25;
-    double Diameter2 = 12;
-    double Offset = 3;
-    bool ScanMode = true;
-    bool BestFit = true;
-    bool FilterModeUnd = false;
-    bool FilterModeRwc = false;
-    bool ProbeCompState = false;
-    QString ProbeCompType = QStringLiteral("2D");
-    QString ActivePlane = QStringLiteral("XY");
-
-    qint32 appendResult = 1;
-    QStringList appended;
-    QList<qint32> appendedFlags;
-};
-
-class FakeReportContext : public automation::DispatchObject<FakeReportContext>
-{
-public:
-    static const automation::DispatchTable<FakeReportContext> &dispatchTable();
-
-    QString UserKey = QStringLiteral("Users\\Ann");
-    QString ProgramInformationFile;
-    automation::Variant HostMlbVersion = automation::Variant(QStringLiteral("3.1"));
-};
-
-// A feature-plot component: records each Plot call, picks a magnification when asked to (0) and
-// writes a picture of the box's size into the temporary directory.
-class FakeFeaturePlotter : public automation::Dispatch
-{
-public:
-    struct Call
-    {
-        automation::Args args;
-        qint32 scaleWidth = 0;
-    };
-
-    automation::Variant invoke(const QString &member, automation::CallKind kind,
-                               automation::Args &args) override;
-
-    static QString picturePath();
-
-    double chosenMagnification = 5;
-    QList<Call> calls;
-};
-
-class FakeReportAgent : public ReportDialogAgent
+// The agent behind the feature report, with the host objects the report reads: the feature
+// (mode, the nominal geometry of the scan, the command list), the core data (registers and the
+// result array s(DA, column), which "DT n" recomputes) and the context. The host objects are the
+// scaffold's fake, seeded with a circle's data; tests change their values by name.
+class FakeReportAgent : public ReportDialogAgent, public reporttest::HostObjects
 {
 public:
     struct KeyboardCall
@@ -105,6 +23,8 @@ public:
         QString prompt;
         QString text;
     };
+
+    FakeReportAgent();
 
     automation::DispatchPtr FMC() override { return feature; }
     automation::DispatchPtr MLB() override { return coreData; }
@@ -116,11 +36,23 @@ public:
     QString LinearFormat() override { return QStringLiteral("0.0000"); }
     void TouchKeyboard(const QString &sPrompt, const automation::DispatchPtr &ctrl) override;
 
-    std::shared_ptr<FakeReportFeature> feature = std::make_shared<FakeReportFeature>();
-    std::shared_ptr<FakeReportCoreData> coreData = std::make_shared<FakeReportCoreData>();
-    std::shared_ptr<FakeReportContext> context = std::make_shared<FakeReportContext>();
-    automation::DispatchPtr self = std::make_shared<FakeReportContext>();
+    // A context as the host has one: the user's key and the version of the report graphics.
+    static std::shared_ptr<testsupport::FakeDispatch> makeContext();
+    // A feature-plot component: picks a magnification when asked to (0) and writes a picture
+    // into the temporary directory; its log keeps each Plot call's arguments.
+    static std::shared_ptr<testsupport::FakeDispatch> makeFeaturePlotter();
+
+    double s(qint16 da, qint16 column) const { return reporttest::resultValue(*coreData, da, column); }
+    void setRow(qint16 da, const std::array<double, 6> &row);
+    // The whole result array, rows 0 to 17, to compare before and after.
+    using ResultArray = std::array<std::array<double, 6>, 18>;
+    ResultArray resultArray() const;
+
+    automation::DispatchPtr self = reporttest::hostObject(QStringLiteral("Agent"));
 
     QStringList sent;
     QList<KeyboardCall> keyboardCalls;
+
+private:
+    void recompute(qint16 da);
 };

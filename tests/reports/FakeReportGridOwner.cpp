@@ -4,28 +4,25 @@
 
 #include <cmath>
 
-using automation::DispatchTable;
-
-const DispatchTable<FakeGridCoreData> &FakeGridCoreData::dispatchTable()
+FakeReportGridOwner::FakeReportGridOwner()
 {
-    static const auto table =
-        DispatchTable<FakeGridCoreData>(QStringLiteral("FakeGridCoreData"))
-            .property("s", &FakeGridCoreData::s, &FakeGridCoreData::setS)
-            .get("S0", [](FakeGridCoreData &self) { return self.status; })
-            .get("LimitTolerancing", [](FakeGridCoreData &self) { return self.limitTolerancing; })
-            .get("MMCTolerancing", [](FakeGridCoreData &self) { return self.mmcTolerancing; });
-    return table;
+    coreData->setValue(QStringLiteral("S0"), qint32(0));
+    coreData->setValue(QStringLiteral("LimitTolerancing"), false);
+    coreData->setValue(QStringLiteral("MMCTolerancing"), false);
+    feature->setValue(QStringLiteral("ActivePlane"), QStringLiteral("XY"));
 }
 
-void FakeGridCoreData::recompute(qint16 da)
+void FakeReportGridOwner::recompute(qint16 da)
 {
-    if (status != 0)
+    if (coreData->value(QStringLiteral("S0")).toLong() != 0)
         return;
     if (da == 9) {
         double sum = 0.0;
         for (qint16 axis = 2; axis <= 4; ++axis)
             sum += qPow(s(axis, 0) - s(axis, 1), 2);
-        const double bonus = mmcTolerancing ? std::max(0.0, s(5, 0) - s(5, 1)) : 0.0;
+        const double bonus = coreData->value(QStringLiteral("MMCTolerancing")).toBool()
+                                 ? std::max(0.0, s(5, 0) - s(5, 1))
+                                 : 0.0;
         const double plus = positionTolerance + bonus;
         const double position = 2.0 * std::sqrt(sum);
         setS(9, 2, plus);
@@ -36,7 +33,7 @@ void FakeGridCoreData::recompute(qint16 da)
     const double actual = s(da, 0);
     const double deviation = actual - s(da, 1);
     double out = 0.0;
-    if (limitTolerancing) {
+    if (coreData->value(QStringLiteral("LimitTolerancing")).toBool()) {
         if (actual > s(da, 2))
             out = actual - s(da, 2);
         else if (actual < s(da, 3))
@@ -51,18 +48,11 @@ void FakeGridCoreData::recompute(qint16 da)
     setS(da, 5, out);
 }
 
-const DispatchTable<FakeGridFeature> &FakeGridFeature::dispatchTable()
-{
-    static const auto table = DispatchTable<FakeGridFeature>(QStringLiteral("FakeGridFeature"))
-                                  .get("ActivePlane", [](FakeGridFeature &self) { return self.activePlane; });
-    return table;
-}
-
 void FakeReportGridOwner::sendCommand(const QString &command)
 {
     commands.append(command);
     if (command.startsWith(QLatin1String("DT ")))
-        coreData->recompute(qint16(command.mid(3).toInt()));
+        recompute(qint16(command.mid(3).toInt()));
 }
 
 QStringList FakeReportGridOwner::recomputeCommands() const

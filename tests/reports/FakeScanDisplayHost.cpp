@@ -1,48 +1,14 @@
 #include "FakeScanDisplayHost.h"
 
 #include "platform/automation/AutomationError.h"
-#include "support/modUtilities.h"
 
 #include <QFile>
 
-using automation::DispatchTable;
-
-const DispatchTable<FakeScanDisplayFeature> &FakeScanDisplayFeature::dispatchTable()
+FakeScanDisplayAgent::FakeScanDisplayAgent()
 {
-    static const DispatchTable<FakeScanDisplayFeature> table = [] {
-        DispatchTable<FakeScanDisplayFeature> t(QStringLiteral("Harnix.Harnix"));
-        t.get("ActivePlane", &FakeScanDisplayFeature::activePlane)
-            .method("AppendRecord", &FakeScanDisplayFeature::AppendRecord);
-        return t;
-    }();
-    return table;
-}
-
-qint32 FakeScanDisplayFeature::AppendRecord(qint32 flags, const QString &command)
-{
-    appendedFlags.append(flags);
-    appendedCommands.append(command);
-    return appendResult;
-}
-
-const DispatchTable<FakeScanDisplayCoreData> &FakeScanDisplayCoreData::dispatchTable()
-{
-    static const DispatchTable<FakeScanDisplayCoreData> table = [] {
-        DispatchTable<FakeScanDisplayCoreData> t(QStringLiteral("Stenrow.Stenrow"));
-        t.get("Inches", &FakeScanDisplayCoreData::isInches);
-        return t;
-    }();
-    return table;
-}
-
-const DispatchTable<FakeScanDisplayContext> &FakeScanDisplayContext::dispatchTable()
-{
-    static const DispatchTable<FakeScanDisplayContext> table = [] {
-        DispatchTable<FakeScanDisplayContext> t(QStringLiteral("Context"));
-        t.get("ProgramInformationFile", &FakeScanDisplayContext::programInformationFile);
-        return t;
-    }();
-    return table;
+    feature->setValue(QStringLiteral("AppendRecord"), qint32(-1));
+    coreData->setValue(QStringLiteral("Inches"), false);
+    context->setValue(QStringLiteral("ProgramInformationFile"), QString());
 }
 
 bool FakeScanDisplayAgent::CreateUnknownPlot(const automation::DispatchPtr &ctl, const QString &FileName,
@@ -82,9 +48,4 @@ bool FakeScanDisplayAgent::CreateUnknownPlot(const automation::DispatchPtr &ctl,
 QColor FakeScanDisplayAgent::viewColour(qint16 view)
 {
     return QColor::fromHsv((view * 40) % 360, 255, 200);
-}
-
-QString FakeScanDisplayAgent::picturePath()
-{
-    return modUtilities::TempDirectory() + QStringLiteral("/tmpEmfFile.emf");
 }

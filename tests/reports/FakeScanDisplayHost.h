@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ReportHostObjects.h"
+
 #include "reports/ScanDisplayAgent.h"
 
-#include "platform/automation/Dispatch.h"
 #include "platform/ui/ScreenPointer.h"
 
 #include <QColor>
@@ -11,46 +12,13 @@
 
 #include <memory>
 
-// The feature object as the scan display uses it: the working plane, and the command list that
-// records every command appended and answers with a result the test chooses.
-class FakeScanDisplayFeature : public automation::DispatchObject<FakeScanDisplayFeature>
-{
-public:
-    static const automation::DispatchTable<FakeScanDisplayFeature> &dispatchTable();
-
-    automation::Variant activePlane() const { return plane; }
-    qint32 AppendRecord(qint32 flags, const QString &command);
-
-    automation::Variant plane; // Empty: no working plane
-    qint32 appendResult = -1;
-    QList<qint32> appendedFlags;
-    QStringList appendedCommands;
-};
-
-class FakeScanDisplayCoreData : public automation::DispatchObject<FakeScanDisplayCoreData>
-{
-public:
-    static const automation::DispatchTable<FakeScanDisplayCoreData> &dispatchTable();
-
-    bool isInches() const { return inches; }
-
-    bool inches = false;
-};
-
-class FakeScanDisplayContext : public automation::DispatchObject<FakeScanDisplayContext>
-{
-public:
-    static const automation::DispatchTable<FakeScanDisplayContext> &dispatchTable();
-
-    QString programInformationFile() const { return informationFile; }
-
-    QString informationFile;
-};
-
-// The agent behind the scan display. Its plot call plays the host's plot component: it reads the
-// picture box's size through the object it is handed and writes the picture file, a rectangle of
-// the box's size in the colour of the view, into the temporary directory.
-class FakeScanDisplayAgent : public ScanDisplayAgent
+// The agent behind the scan display, with the host objects the display reads (the scaffold's
+// fake): the feature's working plane (Empty: none) and command list, which refuses every
+// command until a test sets its answer, the core data's unit and the context's program
+// information file. Its plot call plays the host's plot component: it reads the picture box's
+// size through the object it is handed and writes the picture file, a rectangle of the box's
+// size in the colour of the view, into the temporary directory.
+class FakeScanDisplayAgent : public ScanDisplayAgent, public reporttest::HostObjects
 {
 public:
     enum class Picture { Svg, NotSvg, None };
@@ -70,12 +38,10 @@ public:
     bool CreateUnknownPlot(const automation::DispatchPtr &ctl, const QString &FileName,
                            qint16 iViewNo) override;
 
-    static QColor viewColour(qint16 view);
-    static QString picturePath();
+    FakeScanDisplayAgent();
 
-    std::shared_ptr<FakeScanDisplayFeature> feature = std::make_shared<FakeScanDisplayFeature>();
-    std::shared_ptr<FakeScanDisplayCoreData> coreData = std::make_shared<FakeScanDisplayCoreData>();
-    std::shared_ptr<FakeScanDisplayContext> context = std::make_shared<FakeScanDisplayContext>();
+    static QColor viewColour(qint16 view);
+    static QString picturePath() { return reporttest::picturePath(); }
 
     Picture picture = Picture::Svg;
     bool failPlot = false;

@@ -1,5 +1,7 @@
 #include "reports/modFeatureTypes.h"
 
+#include "UiFixture.h"
+
 #include "support/modStringRes.h"
 
 #include <QSet>
@@ -10,16 +12,7 @@ using modStringRes::LoadText;
 
 namespace {
 
-class FeatureTypesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-    }
-};
+using FeatureTypesTest = testsupport::UiFixture;
 
 struct WordsCase
 {

@@ -1,8 +1,8 @@
 #include "reports/FormInspectionRpt.h"
 
 #include "FakeReportDialogHost.h"
-#include "TestEnvironment.h"
-#include "TouchDialogs.h"
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
 
 #include "platform/automation/KeyedList.h"
 #include "platform/ui/Beep.h"
@@ -26,8 +26,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-
-#include "MessageAnswerer.h"
 
 #include <gtest/gtest.h>
 
@@ -88,14 +86,11 @@ QStringList registryValues(const QString &key)
     return texts;
 }
 
-class InspectionReportTest : public ::testing::Test
+class InspectionReportTest : public testsupport::UiFixture
 {
 protected:
     void SetUp() override
     {
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
         removeKey(QStringLiteral("Users"), QStringLiteral("Ann"));
         removeKey(QStringLiteral("Common"), QStringLiteral("ISData"));
         setRegistry(QStringLiteral("Quelmet\\Settings"), {{QStringLiteral("TempDirectory"), m_dir.path()}});
@@ -115,19 +110,17 @@ protected:
                     {{QStringLiteral("Rows"), QStringLiteral("X,Y,DI,FM")}});
         setRegistry(defaults, {{QStringLiteral("Rows"), QStringLiteral("X,Y,Z")}});
 
-        agent.context->ProgramInformationFile =
-            m_dir.write(QStringLiteral("program.ini"), "[LastSeqUsed]\nMeasureCircle=7\n");
-        auto &s = agent.coreData->s;
-        s[2] = {10.01, 0, 0.05, 0.05, 0, 0};
-        s[3] = {19.98, 0, 0.05, 0.05, 0, 0};
-        s[5] = {25.02, 25, 0.05, 0.05, 0, 0};
-        s[13] = {0.004, 0, 0.01, 0, 0, 0};
+        agent.context->setValue(
+            QStringLiteral("ProgramInformationFile"),
+            m_dir.write(QStringLiteral("program.ini"), "[LastSeqUsed]\nMeasureCircle=7\n"));
+        agent.setRow(2, {10.01, 0, 0.05, 0.05, 0, 0});
+        agent.setRow(3, {19.98, 0, 0.05, 0.05, 0, 0});
+        agent.setRow(5, {25.02, 25, 0.05, 0.05, 0, 0});
+        agent.setRow(13, {0.004, 0, 0.01, 0, 0, 0});
         shared().FeaturePlotter = plotter;
         shared().PlotMagnification = 0;
         shared().IncludeFeatureForm = false;
     }
-
-    void TearDown() override { shared().FeaturePlotter.reset(); }
 
     // Opens the report for the fake agent and plays the operator once it is activated. The
     // action has to close the report; one it leaves open is a failure and is cancelled.
@@ -136,36 +129,22 @@ protected:
     {
         FormInspectionRpt form;
         const QPointer<FormInspectionRpt> guard(&form);
-        whenOpen(guard, action, 0);
+        whenOpen(guard, action);
         qint16 mode = 0;
         bool touch = touchScreen;
         bool large = largeFont;
         return form.Invoke(mode, &agent, featureName, touch, large, rows, columns);
     }
 
-    void whenOpen(QPointer<FormInspectionRpt> form, const std::function<void(FormInspectionRpt &)> &action,
-                  int attempt)
+    // Plays the operator once the report is in front and no longer busy.
+    static void whenOpen(QPointer<FormInspectionRpt> form,
+                         const std::function<void(FormInspectionRpt &)> &action)
     {
-        QTimer::singleShot(5, [this, form, action, attempt] {
-            if (!form)
-                return;
-            const bool open = QApplication::activeModalWidget() == form.data() && form->isVisible() &&
-                              form->isActiveWindow() && ui::screenPointer() == ui::ScreenPointer::Default;
-            if (!open) {
-                if (attempt < 400)
-                    whenOpen(form, action, attempt + 1);
-                else if (form->isVisible()) {
-                    ADD_FAILURE() << "the report did not open";
-                    form->Terminate();
-                }
-                return;
-            }
-            action(*form);
-            if (form && form->isVisible()) {
-                ADD_FAILURE() << "the report is still open";
-                form->Terminate();
-            }
-        });
+        testsupport::onModal(
+            form.data(), [action](QWidget *window) { action(*static_cast<FormInspectionRpt *>(window)); },
+            [](QWidget *window) {
+                return window->isActiveWindow() && ui::screenPointer() == ui::ScreenPointer::Default;
+            });
     }
 
     static void typeName(FormInspectionRpt &form, const QString &text)
@@ -186,10 +165,9 @@ protected:
 
     QString ini() const { return QString::fromUtf8(m_dir.read(QStringLiteral("program.ini"))); }
 
-    testsupport::TempDir m_dir;
     FakeReportAgent agent;
-    std::shared_ptr<FakeFeaturePlotter> plotter = std::make_shared<FakeFeaturePlotter>();
-    MessageAnswerer messages;
+    std::shared_ptr<testsupport::FakeDispatch> plotter = FakeReportAgent::makeFeaturePlotter();
+    testsupport::MessageAnswerer messages;
     QString featureName;
     KeyedList rows;
     KeyedList columns;
@@ -197,7 +175,7 @@ protected:
 
 TEST_F(InspectionReportTest, OpensWithItsCaptionsDefaultsAndTheFeaturesNominals)
 {
-    const auto before = agent.coreData->s;
+    const auto before = agent.resultArray();
     const qint16 result = run([this](FormInspectionRpt &form) {
         EXPECT_EQ(form.windowTitle(), LoadText(121001));
         auto *tabs = control<QTabBar>(form, QStringLiteral("tabReport"));
@@ -267,8 +245,8 @@ TEST_F(InspectionReportTest, OpensWithItsCaptionsDefaultsAndTheFeaturesNominals)
     EXPECT_EQ(agent.sent.mid(0, 18), opening);
     EXPECT_EQ(agent.sent.at(18), QStringLiteral("FM 0,%?#!ANPMDO:X,Y,DI,FM"));
     // Cancel puts back the values of the opening, nominals of the feature included.
-    EXPECT_EQ(agent.coreData->s, before);
-    EXPECT_TRUE(agent.feature->appended.isEmpty());
+    EXPECT_EQ(agent.resultArray(), before);
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -287,13 +265,13 @@ TEST_F(InspectionReportTest, OkAppendsTheReportCommandsInOrderWithTheFormatPages
     });
     EXPECT_EQ(result, FormInspectionRpt::ResultOK);
     EXPECT_EQ(featureName, QStringLiteral("_CIRC8"));
-    EXPECT_EQ(agent.feature->appended,
+    EXPECT_EQ(agent.appendedCommands(),
               QStringList({QStringLiteral("DV 2,1,10.5"), QStringLiteral("DV 3,1,20"),
                            QStringLiteral("DV 4,1,30"), QStringLiteral("DV 6,1,12.5"),
                            QStringLiteral("SF _CIRC8,2"), QStringLiteral("RP %?#!ANPMDO:X,Y,DI,FM")}));
-    EXPECT_EQ(agent.feature->appendedFlags, QList<qint32>(6, 1));
+    EXPECT_EQ(agent.appendedFlags(), QList<qint32>(6, 1));
     EXPECT_TRUE(agent.sent.contains(QStringLiteral("DT 2")));
-    EXPECT_EQ(agent.coreData->s[2][1], 10.5);
+    EXPECT_EQ(agent.s(2, 1), 10.5);
     // The default name stores its sequence and is marked as used.
     EXPECT_TRUE(ini().contains(QStringLiteral("MeasureCircle=8")));
     EXPECT_TRUE(ini().contains(QStringLiteral("_CIRC8Measure=1")));
@@ -320,7 +298,7 @@ TEST_F(InspectionReportTest, FeatureNamesAreTypedInCapitalsAndCheckedOnOk)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         messages.shown.clear();
-        agent.feature->appended.clear();
+        agent.feature->log.clear();
         m_dir.write(QStringLiteral("program.ini"), "[LastSeqUsed]\nMeasureCircle=7\n");
         const int beeps = ui::beepCount();
         const qint16 result = run([&](FormInspectionRpt &form) {
@@ -338,7 +316,7 @@ TEST_F(InspectionReportTest, FeatureNamesAreTypedInCapitalsAndCheckedOnOk)
             EXPECT_TRUE(messages.shown.isEmpty());
             EXPECT_EQ(featureName, c.name);
             EXPECT_TRUE(
-                agent.feature->appended.contains(QStringLiteral("SF ") + c.name + QStringLiteral(",2")));
+                agent.appendedCommands().contains(QStringLiteral("SF ") + c.name + QStringLiteral(",2")));
             // Only the default name moves the sequence on.
             EXPECT_EQ(ini().contains(QStringLiteral("MeasureCircle=8")), c.name == QLatin1String("_CIRC8"));
             EXPECT_TRUE(ini().contains(c.name + QStringLiteral("Measure=1")));
@@ -346,7 +324,7 @@ TEST_F(InspectionReportTest, FeatureNamesAreTypedInCapitalsAndCheckedOnOk)
             ASSERT_EQ(messages.shown.size(), 1);
             EXPECT_EQ(messages.shown.first().text, LoadText(121048));
             EXPECT_EQ(messages.shown.first().title, LoadText(121049));
-            EXPECT_TRUE(agent.feature->appended.isEmpty());
+            EXPECT_TRUE(agent.appendedCommands().isEmpty());
         }
     }
 }
@@ -390,7 +368,7 @@ TEST_F(InspectionReportTest, ValuesAndIdentificationCommandsFollowTheirBoxes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.idText.toStdString() + (c.values ? " values" : "") + (c.idBox ? " box" : ""));
-        agent.feature->appended.clear();
+        agent.feature->log.clear();
         run([&](FormInspectionRpt &form) {
             auto *values = control<QCheckBox>(form, QStringLiteral("chkShowValues"));
             // The previous round stored its choice as the new default.
@@ -411,10 +389,10 @@ TEST_F(InspectionReportTest, ValuesAndIdentificationCommandsFollowTheirBoxes)
             click(form, QStringLiteral("cmdOK"));
         });
         bool hasRp = false;
-        for (const QString &command : std::as_const(agent.feature->appended))
+        for (const QString &command : agent.appendedCommands())
             hasRp = hasRp || command.startsWith(QLatin1String("RP "));
-        EXPECT_EQ(hasRp, c.expectRp) << agent.feature->appended.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(agent.feature->appended.contains(QStringLiteral("ID ") + c.idText), c.expectId);
+        EXPECT_EQ(hasRp, c.expectRp) << agent.appendedCommands().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(agent.appendedCommands().contains(QStringLiteral("ID ") + c.idText), c.expectId);
         if (!c.values) {
             EXPECT_TRUE(registryValues(QStringLiteral("Users\\Ann\\InspectionDefaults\\Headings"))
                             .contains(QStringLiteral("DisplayValues=false")));
@@ -450,7 +428,7 @@ TEST_F(InspectionReportTest, TheIdentificationListKeepsAtMost21EntriesWithoutRep
             EXPECT_EQ(control<QLineEdit>(form, QStringLiteral("txtID"))->text(), text);
             click(form, QStringLiteral("cmdOK"));
         });
-        EXPECT_TRUE(agent.feature->appended.contains(QStringLiteral("ID ") + text));
+        EXPECT_TRUE(agent.appendedCommands().contains(QStringLiteral("ID ") + text));
     }
     const QStringList values = registryValues(QStringLiteral("Common\\ISData"));
     QStringList mru;
@@ -472,7 +450,7 @@ TEST_F(InspectionReportTest, RemeasureHandsTheRowsAndColumnsToTheNextReport)
         click(form, QStringLiteral("cmdRemeasure"));
     });
     EXPECT_EQ(result, FormInspectionRpt::ResultRemeasure);
-    EXPECT_TRUE(agent.feature->appended.isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
     EXPECT_EQ(registryValues(QStringLiteral("Users\\Ann\\InspectionDefaults\\Headings")), headings);
     ASSERT_EQ(columns.count(), 6);
     for (int i = 0; i < 6; ++i)
@@ -497,7 +475,7 @@ TEST_F(InspectionReportTest, RemeasureHandsTheRowsAndColumnsToTheNextReport)
 
 TEST_F(InspectionReportTest, CancelAndEscapePutBackEveryHostValueAfterEdits)
 {
-    const auto before = agent.coreData->s;
+    const auto before = agent.resultArray();
     const std::function<void(FormInspectionRpt &)> closers[] = {
         [](FormInspectionRpt &form) { click(form, QStringLiteral("cmdCancel")); },
         [](FormInspectionRpt &form) { QTest::keyClick(&form, Qt::Key_Escape); },
@@ -511,13 +489,13 @@ TEST_F(InspectionReportTest, CancelAndEscapePutBackEveryHostValueAfterEdits)
             plusY->selectAll();
             QTest::keyClicks(plusY, QStringLiteral("0.01"));
             g->cell(0)->setFocus();
-            EXPECT_NE(agent.coreData->s, before);
+            EXPECT_NE(agent.resultArray(), before);
             closeIt(form);
         });
         EXPECT_EQ(result, FormInspectionRpt::ResultCancel);
-        EXPECT_EQ(agent.coreData->s, before);
+        EXPECT_EQ(agent.resultArray(), before);
     }
-    EXPECT_TRUE(agent.feature->appended.isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
 }
 
 TEST_F(InspectionReportTest, OnlyFeaturesWithAFormHaveTheFormPlotPage)
@@ -531,8 +509,8 @@ TEST_F(InspectionReportTest, OnlyFeaturesWithAFormHaveTheFormPlotPage)
                  {11, false, true}, {11, true, false},  {17, false, true}, {0, false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        agent.coreData->S4 = c.type;
-        agent.feature->TypeIsStepCylinder = c.stepCylinder;
+        agent.coreData->setValue(QStringLiteral("S4"), c.type);
+        agent.feature->setValue(QStringLiteral("TypeIsStepCylinder"), c.stepCylinder);
         run([&](FormInspectionRpt &form) {
             EXPECT_EQ(control<QTabBar>(form, QStringLiteral("tabReport"))->count(), c.formPage ? 3 : 2);
             EXPECT_EQ(control(form, QStringLiteral("chkShowForm"))->isVisible(), c.formPage);
@@ -553,7 +531,7 @@ TEST_F(InspectionReportTest, StoredAxisRowsFollowTheWorkingPlane)
         {2, QStringLiteral("X,Y,Z,DI")}, {3, QStringLiteral("Y,Z,X,DI")}, {4, QStringLiteral("Z,X,Y,DI")}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.plane);
-        agent.coreData->s1 = c.plane;
+        agent.coreData->setValue(QStringLiteral("s1"), c.plane);
         run([&](FormInspectionRpt &form) {
             EXPECT_TRUE(grid(form)->ReportFormat().endsWith(QLatin1Char(':') + c.rows));
             click(form, QStringLiteral("cmdCancel"));
@@ -563,7 +541,7 @@ TEST_F(InspectionReportTest, StoredAxisRowsFollowTheWorkingPlane)
 
 TEST_F(InspectionReportTest, LimitTolerancingReadsTheLimitColumns)
 {
-    agent.coreData->LimitTolerancing = true;
+    agent.coreData->setValue(QStringLiteral("LimitTolerancing"), true);
     run([](FormInspectionRpt &form) {
         ResultGrid *g = grid(form);
         const qint16 expected[] = {0, 2, 3, -1, 5, -1};
@@ -596,12 +574,12 @@ TEST_F(InspectionReportTest, TheFormPlotIsDrawnByThePlotComponentWithTheMagnific
     } cases[] = {{5, QStringLiteral("PartialArc")}, {3, QStringLiteral("off")}, {2, QString()}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        plotter->calls.clear();
-        agent.coreData->S4 = c.type;
+        plotter->log.clear();
+        agent.coreData->setValue(QStringLiteral("S4"), c.type);
         run([&](FormInspectionRpt &form) {
             chooseTab(form, 2);
-            ASSERT_EQ(plotter->calls.size(), 1);
-            const automation::Args &args = plotter->calls.first().args;
+            ASSERT_EQ(plotter->log.size(), 1);
+            const automation::Args &args = plotter->log.first().args;
             ASSERT_EQ(args.size(), c.mode.isEmpty() ? 6 : 7);
             EXPECT_EQ(args.at(0).toObject(), agent.self);
             EXPECT_EQ(args.at(3).toDouble(), 0.0);
@@ -621,9 +599,9 @@ TEST_F(InspectionReportTest, TheFormPlotIsDrawnByThePlotComponentWithTheMagnific
             EXPECT_EQ(magnification->text(), QStringLiteral("2.5"));
             EXPECT_EQ(shared().PlotMagnification, 2.5);
             control(form, QStringLiteral("tabReport"))->setFocus();
-            ASSERT_EQ(plotter->calls.size(), 2);
-            EXPECT_EQ(plotter->calls.last().args.at(3).toDouble(), 2.5);
-            EXPECT_TRUE(plotter->calls.last().args.at(2).toBool());
+            ASSERT_EQ(plotter->log.size(), 2);
+            EXPECT_EQ(plotter->log.last().args.at(3).toDouble(), 2.5);
+            EXPECT_TRUE(plotter->log.last().args.at(2).toBool());
             EXPECT_EQ(magnification->text(), QStringLiteral("2.5000"));
 
             click(form, QStringLiteral("chkShowForm"));
@@ -631,16 +609,16 @@ TEST_F(InspectionReportTest, TheFormPlotIsDrawnByThePlotComponentWithTheMagnific
             click(form, QStringLiteral("cmdOK"));
         });
         EXPECT_TRUE(shared().IncludeFeatureForm);
-        EXPECT_TRUE(agent.feature->appended.last().startsWith(QLatin1String("RP ")));
+        EXPECT_TRUE(agent.appendedCommands().last().startsWith(QLatin1String("RP ")));
     }
 }
 
 TEST_F(InspectionReportTest, ACommandTheHostRefusesIsReportedAndTheOthersFollow)
 {
-    agent.feature->appendResult = 0;
+    agent.feature->setValue(QStringLiteral("AppendRecord"), qint32(0));
     const qint16 result = run([](FormInspectionRpt &form) { click(form, QStringLiteral("cmdOK")); });
     EXPECT_EQ(result, FormInspectionRpt::ResultOK);
-    ASSERT_EQ(agent.feature->appended.size(), 6);
+    ASSERT_EQ(agent.appendedCommands().size(), 6);
     ASSERT_EQ(messages.shown.size(), 6);
     EXPECT_EQ(messages.shown.first().text, LoadText(121060));
     EXPECT_EQ(messages.shown.first().title, LoadText(121049));
@@ -648,8 +626,8 @@ TEST_F(InspectionReportTest, ACommandTheHostRefusesIsReportedAndTheOthersFollow)
 
 TEST_F(InspectionReportTest, WithoutProgramInformationFileTheReportStillWorks)
 {
-    agent.context->ProgramInformationFile.clear();
-    agent.context->HostMlbVersion = Variant(QStringLiteral("none"));
+    agent.context->setValue(QStringLiteral("ProgramInformationFile"), QString());
+    agent.context->setValue(QStringLiteral("HostMlbVersion"), Variant(QStringLiteral("none")));
     const qint16 result = run([](FormInspectionRpt &form) {
         auto *name = control<QLineEdit>(form, QStringLiteral("txtFeatureName"));
         EXPECT_EQ(name->text(), QStringLiteral("_CIRC1"));
@@ -675,10 +653,11 @@ TEST_F(InspectionReportTest, AFailureWhileOpeningOrTerminateGivesCancel)
               FormInspectionRpt::ResultCancel);
     EXPECT_EQ(ui::screenPointer(), ui::ScreenPointer::Default);
 
-    agent.context = std::make_shared<FakeReportContext>();
-    agent.context->ProgramInformationFile = m_dir.filePath(QStringLiteral("program.ini"));
+    agent.context = FakeReportAgent::makeContext();
+    agent.context->setValue(QStringLiteral("ProgramInformationFile"),
+                            m_dir.filePath(QStringLiteral("program.ini")));
     EXPECT_EQ(run([](FormInspectionRpt &f) { f.Terminate(); }), FormInspectionRpt::ResultCancel);
-    EXPECT_TRUE(agent.feature->appended.isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
 }
 
 TEST_F(InspectionReportTest, OnATouchScreenATapOnTheIdentificationOpensTheKeyboard)
@@ -691,12 +670,12 @@ TEST_F(InspectionReportTest, OnATouchScreenATapOnTheIdentificationOpensTheKeyboa
         true);
     ASSERT_EQ(agent.keyboardCalls.size(), 1);
     EXPECT_EQ(agent.keyboardCalls.first().prompt, LoadText(121005));
-    EXPECT_TRUE(agent.feature->appended.contains(QStringLiteral("ID FROM KEYBOARD")));
+    EXPECT_TRUE(agent.appendedCommands().contains(QStringLiteral("ID FROM KEYBOARD")));
 }
 
 TEST_F(InspectionReportTest, OnATouchScreenTheNameAndTheMagnificationTakeTheKeypad)
 {
-    agent.coreData->S4 = 5;
+    agent.coreData->setValue(QStringLiteral("S4"), 5);
     for (const bool touch : {false, true}) {
         SCOPED_TRACE(touch);
         auto namePrompt = std::make_shared<QString>();
@@ -707,18 +686,19 @@ TEST_F(InspectionReportTest, OnATouchScreenTheNameAndTheMagnificationTakeTheKeyp
         run(
             [&](FormInspectionRpt &form) {
                 // Without the flag a keypad would be a fault; closing it keeps the test from hanging.
-                std::unique_ptr<ModalWatch> unexpected;
+                std::unique_ptr<testsupport::ModalWatch> unexpected;
                 if (!touch)
-                    unexpected = std::make_unique<ModalWatch>(QStringLiteral("FormKeypad"));
+                    unexpected = std::make_unique<testsupport::ModalWatch>(QStringLiteral("FormKeypad"));
                 if (touch)
-                    onDialog(QStringLiteral("FormKeypad"),
-                             {"cmdClear", "cmdDigit(4)", "cmdDigit(2)", "cmdEnter"}, namePrompt);
+                    testsupport::answerModal(QStringLiteral("FormKeypad"),
+                                             {"cmdClear", "cmdDigit(4)", "cmdDigit(2)", "cmdEnter"},
+                                             namePrompt);
                 QTest::mouseClick(control(form, QStringLiteral("txtFeatureName")), Qt::LeftButton);
                 name = control<QLineEdit>(form, QStringLiteral("txtFeatureName"))->text();
                 chooseTab(form, 2);
                 if (touch)
-                    onDialog(QStringLiteral("FormKeypad"), {"cmdClear", "cmdDigit(3)", "cmdEnter"},
-                             magnificationPrompt);
+                    testsupport::answerModal(QStringLiteral("FormKeypad"),
+                                             {"cmdClear", "cmdDigit(3)", "cmdEnter"}, magnificationPrompt);
                 QTest::mouseClick(control(form, QStringLiteral("txtMagnification")), Qt::LeftButton);
                 magnification = control<QLineEdit>(form, QStringLiteral("txtMagnification"))->text();
                 plotMagnification = shared().PlotMagnification;

@@ -1,6 +1,6 @@
-#include "EnglishLocale.h"
 #include "FakeReportGridOwner.h"
-#include "TouchDialogs.h"
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
 
 #include "reports/ReportValues.h"
 #include "reports/ResultGrid.h"
@@ -30,7 +30,7 @@ namespace {
 
 constexpr qint32 EmptySlotTextId = 121012;
 
-class ResultGridTest : public ::testing::Test
+class ResultGridTest : public testsupport::UiFixture
 {
 protected:
     void SetUp() override
@@ -56,7 +56,7 @@ protected:
     // The host's value and the dialog's copy of it, as the dialog has them after opening.
     void setHostValue(qint16 da, qint16 column, double value)
     {
-        owner.coreData->setS(da, column, value);
+        owner.setS(da, column, value);
         values(column, da) = value;
     }
     void setHostRow(qint16 da, double actual, double nominal, double plus, double minus)
@@ -65,9 +65,9 @@ protected:
         setHostValue(da, 1, nominal);
         setHostValue(da, 2, plus);
         setHostValue(da, 3, minus);
-        owner.coreData->recompute(da);
-        values(4, da) = owner.coreData->s(da, 4);
-        values(5, da) = owner.coreData->s(da, 5);
+        owner.recompute(da);
+        values(4, da) = owner.s(da, 4);
+        values(5, da) = owner.s(da, 5);
     }
 
     void selectRows(const QStringList &mnemonics)
@@ -152,10 +152,6 @@ protected:
     std::unique_ptr<QWidget> window;
     ResultGrid *grid = nullptr;
     QPushButton *elsewhere = nullptr;
-
-private:
-    // Expected texts are English and use "." as decimal point.
-    testsupport::EnglishLocale m_english;
 };
 
 TEST_F(ResultGridTest, NoRowSelectedShowsFourEmptySlots)
@@ -289,7 +285,7 @@ TEST_F(ResultGridTest, ColumnListOffersFreeColumnsForTheToleranceMode)
         {true, {"Upper Limit", "Lower Limit", "Out Tol", "Blank"}},
     };
     for (const Case &c : cases) {
-        owner.coreData->limitTolerancing = c.limits;
+        owner.coreData->setValue(QStringLiteral("LimitTolerancing"), c.limits);
         results->setTolMode(c.limits ? 1 : 0);
         setColumns({0, 1, -1, -1, -1, -1});
         if (c.limits)
@@ -404,9 +400,9 @@ TEST_F(ResultGridTest, EditingXNominalRecomputesTheRowAndThePositionTolerance)
     showAllColumns();
     setHostRow(2, 10.05, 10.0, 0.1, 0.1);
     setHostRow(3, 5.0, 5.0, 0.1, 0.1);
-    owner.coreData->recompute(9);
+    owner.recompute(9);
     for (const qint16 column : {2, 4, 5})
-        values(column, 9) = owner.coreData->s(9, column);
+        values(column, 9) = owner.s(9, column);
     selectRows({"X", "Y", "PS"});
     grid->RefreshGrid(false);
     EXPECT_EQ(cell(16)->text(), QStringLiteral("0.1000")); // PS deviation: 2 x 0.05
@@ -416,7 +412,7 @@ TEST_F(ResultGridTest, EditingXNominalRecomputesTheRowAndThePositionTolerance)
 
     EXPECT_EQ(owner.recomputeCommands(), (QStringList{"DT 2", "DT 9"}));
     EXPECT_LT(owner.commands.indexOf("DT 2"), owner.commands.indexOf("DT 9"));
-    EXPECT_DOUBLE_EQ(owner.coreData->s(2, 1), 10.2);
+    EXPECT_DOUBLE_EQ(owner.s(2, 1), 10.2);
     EXPECT_DOUBLE_EQ(values(1, 2), 10.2);
     EXPECT_NEAR(values(4, 2), -0.15, 1e-12);
     EXPECT_NEAR(values(5, 2), -0.05, 1e-12);
@@ -428,7 +424,7 @@ TEST_F(ResultGridTest, EditingXNominalRecomputesTheRowAndThePositionTolerance)
     EXPECT_EQ(cell(17)->text(), QStringLiteral("0.2000"));
 
     // With MMC the diameter's bonus widens the position tolerance.
-    owner.coreData->mmcTolerancing = true;
+    owner.coreData->setValue(QStringLiteral("MMCTolerancing"), true);
     setHostRow(5, 20.05, 20.0, 0.1, 0.1);
     selectRows({"DI", "PS"});
     grid->RefreshGrid(false);
@@ -440,7 +436,7 @@ TEST_F(ResultGridTest, EditingXNominalRecomputesTheRowAndThePositionTolerance)
 TEST_F(ResultGridTest, PlusToleranceSetsMinusOnlyWhenBilateral)
 {
     for (const bool limits : {false, true}) {
-        owner.coreData->limitTolerancing = limits;
+        owner.coreData->setValue(QStringLiteral("LimitTolerancing"), limits);
         showAllColumns();
         setHostRow(0, 3.0, 3.0, 0.1, limits ? 2.9 : 0.1);
         selectRows({"R"});
@@ -450,9 +446,9 @@ TEST_F(ResultGridTest, PlusToleranceSetsMinusOnlyWhenBilateral)
         typeIntoCell(2, QStringLiteral("0.5"));
 
         EXPECT_EQ(owner.recomputeCommands(), QStringList{"DT 0"}) << limits;
-        EXPECT_DOUBLE_EQ(owner.coreData->s(0, 2), 0.5);
+        EXPECT_DOUBLE_EQ(owner.s(0, 2), 0.5);
         EXPECT_DOUBLE_EQ(values(2, 0), 0.5);
-        EXPECT_DOUBLE_EQ(owner.coreData->s(0, 3), limits ? 2.9 : 0.5);
+        EXPECT_DOUBLE_EQ(owner.s(0, 3), limits ? 2.9 : 0.5);
         EXPECT_DOUBLE_EQ(values(3, 0), limits ? 2.9 : 0.5);
         EXPECT_EQ(cell(3)->text(), limits ? QStringLiteral("2.9000") : QStringLiteral("0.5000"));
     }
@@ -465,11 +461,11 @@ TEST_F(ResultGridTest, RefusedRecomputeKeepsTheDialogsValues)
     selectRows({"R"});
     grid->RefreshGrid(false);
     owner.commands.clear();
-    owner.coreData->status = 7;
+    owner.coreData->setValue(QStringLiteral("S0"), qint32(7));
 
     typeIntoCell(1, QStringLiteral("2.5"));
 
-    EXPECT_DOUBLE_EQ(owner.coreData->s(0, 1), 2.5); // the host was given the new value
+    EXPECT_DOUBLE_EQ(owner.s(0, 1), 2.5); // the host was given the new value
     EXPECT_DOUBLE_EQ(values(1, 0), 3.0);
     EXPECT_DOUBLE_EQ(values(4, 0), 0.0);
     EXPECT_EQ(owner.commands, QStringList{"DT 0"}); // no refresh
@@ -494,8 +490,8 @@ TEST_F(ResultGridTest, LockedCellsAreNeverEdits)
         elsewhere->setFocus(Qt::TabFocusReason);
     }
     EXPECT_TRUE(owner.commands.isEmpty());
-    EXPECT_DOUBLE_EQ(owner.coreData->s(9, 1), 0.3);
-    EXPECT_DOUBLE_EQ(owner.coreData->s(9, 3), 0.0);
+    EXPECT_DOUBLE_EQ(owner.s(9, 1), 0.3);
+    EXPECT_DOUBLE_EQ(owner.s(9, 3), 0.0);
 }
 
 TEST_F(ResultGridTest, OnATouchScreenATapOnAnEditableCellTakesTheKeypadsNumber)
@@ -514,7 +510,7 @@ TEST_F(ResultGridTest, OnATouchScreenATapOnAnEditableCellTakesTheKeypadsNumber)
     } clicks[] = {{false, 1}, {true, 0}};
     for (const auto &c : clicks) {
         owner.touch = c.touch;
-        ModalWatch unexpected(QStringLiteral("FormKeypad"));
+        testsupport::ModalWatch unexpected(QStringLiteral("FormKeypad"));
         QTest::mouseClick(cell(c.k), Qt::LeftButton);
         QTest::qWait(10);
         EXPECT_FALSE(unexpected.opened) << c.k;
@@ -524,14 +520,14 @@ TEST_F(ResultGridTest, OnATouchScreenATapOnAnEditableCellTakesTheKeypadsNumber)
 
     owner.touch = true;
     auto prompt = std::make_shared<QString>();
-    onDialog(QStringLiteral("FormKeypad"),
-             {"cmdClear", "cmdDigit(2)", "cmdPeriod", "cmdDigit(5)", "cmdEnter"}, prompt);
+    testsupport::answerModal(QStringLiteral("FormKeypad"),
+                             {"cmdClear", "cmdDigit(2)", "cmdPeriod", "cmdDigit(5)", "cmdEnter"}, prompt);
     QTest::mouseClick(cell(1), Qt::LeftButton);
 
     EXPECT_EQ(*prompt, QStringLiteral("R: - Nominal"));
     // The number is applied at once, as if the operator had typed it and left the cell.
     EXPECT_EQ(owner.recomputeCommands(), QStringList{"DT 0"});
-    EXPECT_DOUBLE_EQ(owner.coreData->s(0, 1), 2.5);
+    EXPECT_DOUBLE_EQ(owner.s(0, 1), 2.5);
     EXPECT_DOUBLE_EQ(values(1, 0), 2.5);
     EXPECT_EQ(cell(1)->text(), QStringLiteral("2.5000"));
 }
@@ -627,8 +623,8 @@ TEST_F(ResultGridTest, NominalPageAddsThePlaneAxesAndRestoreBringsTheFormatBack)
     for (const Case &c : cases) {
         for (qint16 row = 0; row < RptResults::Rows; ++row)
             results->SetRowSelected(row, false);
-        owner.feature->activePlane = c.plane;
-        owner.coreData->mmcTolerancing = c.mmc;
+        owner.feature->setValue(QStringLiteral("ActivePlane"), c.plane);
+        owner.coreData->setValue(QStringLiteral("MMCTolerancing"), c.mmc);
         setColumns({0, 4, -1, -1, -1, -1});
         selectRows(c.rows);
         grid->setFormatMode(true);
@@ -685,7 +681,7 @@ TEST_F(ResultGridTest, HeldDownCancelStopsEveryHandler)
     QTest::keyClick(cell(19), Qt::Key_Down);
 
     EXPECT_TRUE(owner.commands.isEmpty());
-    EXPECT_DOUBLE_EQ(owner.coreData->s(0, 1), 3.0);
+    EXPECT_DOUBLE_EQ(owner.s(0, 1), 3.0);
     EXPECT_FALSE(colList()->isVisible());
     EXPECT_FALSE(rowList()->isVisible());
     EXPECT_EQ(grid->scrollTop(), 0);

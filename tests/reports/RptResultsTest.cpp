@@ -1,7 +1,7 @@
 #include "reports/RptResults.h"
 #include "reports/modRptResults.h"
 
-#include "TestEnvironment.h"
+#include "UiFixture.h"
 
 #include "platform/automation/AutomationError.h"
 #include "support/frmMessageBox.h"
@@ -28,16 +28,7 @@ using modStringRes::LoadText;
 
 namespace {
 
-class ResultsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-    }
-};
+using ResultsTest = testsupport::UiFixture;
 
 // ---- Result table ------------------------------------------------------------------------------
 

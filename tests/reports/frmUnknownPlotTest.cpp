@@ -1,7 +1,8 @@
 #include "reports/frmUnknownPlot.h"
 
 #include "FakeScanDisplayHost.h"
-#include "TestEnvironment.h"
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
 
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/ScreenPointer.h"
@@ -26,8 +27,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "MessageAnswerer.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,26 +50,20 @@ QRgb centreColour(QWidget *widget)
     return image.pixel(image.width() / 2, image.height() / 2);
 }
 
-class ScanDisplayTest : public ::testing::Test
+class ScanDisplayTest : public testsupport::UiFixture
 {
 protected:
     void SetUp() override
     {
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
         RegEntry registry;
         registry.CreateKey(QStringLiteral("Quelmet\\Settings"));
         registry.SetString(QStringLiteral("TempDirectory"), m_dir.path());
-        agent.context->informationFile = m_dir.filePath(QStringLiteral("program.ini"));
-        agent.feature->plane = automation::Variant(QStringLiteral("XY"));
+        agent.context->setValue(QStringLiteral("ProgramInformationFile"),
+                                m_dir.filePath(QStringLiteral("program.ini")));
+        agent.feature->setValue(QStringLiteral("ActivePlane"), automation::Variant(QStringLiteral("XY")));
     }
 
-    void TearDown() override
-    {
-        frmUnknownPlot::setPrinterForTesting(nullptr);
-        modUtilities::ResetHelpFile();
-    }
+    void TearDown() override { frmUnknownPlot::setPrinterForTesting(nullptr); }
 
     // Opens the display for the fake agent and plays the operator once the first plot is shown.
     // The action has to close the display; one it leaves open is a failure and is cancelled so
@@ -79,33 +72,16 @@ protected:
     {
         frmUnknownPlot form;
         const QPointer<frmUnknownPlot> guard(&form);
-        whenOpen(guard, action, 0);
+        whenOpen(guard, action);
         return form.Invoke(&agent);
     }
 
-    void whenOpen(QPointer<frmUnknownPlot> form, const std::function<void(frmUnknownPlot &)> &action,
-                  int attempt)
+    // Plays the operator once the display is in front with its first picture drawn.
+    void whenOpen(QPointer<frmUnknownPlot> form, const std::function<void(frmUnknownPlot &)> &action)
     {
-        QTimer::singleShot(5, [this, form, action, attempt] {
-            if (!form)
-                return;
-            const bool open = QApplication::activeModalWidget() == form.data() && form->isVisible() &&
-                              form->isActiveWindow() && !agent.plotCalls.isEmpty();
-            if (!open) {
-                if (attempt < 400)
-                    whenOpen(form, action, attempt + 1);
-                else if (form->isVisible()) {
-                    ADD_FAILURE() << "the scan display did not open";
-                    form->reject();
-                }
-                return;
-            }
-            action(*form);
-            if (form && form->isVisible()) {
-                ADD_FAILURE() << "the scan display is still open";
-                form->reject();
-            }
-        });
+        testsupport::onModal(
+            form.data(), [action](QWidget *window) { action(*static_cast<frmUnknownPlot *>(window)); },
+            [this](QWidget *window) { return window->isActiveWindow() && !agent.plotCalls.isEmpty(); });
     }
 
     static void click(QWidget &form, const QString &name)
@@ -115,9 +91,8 @@ protected:
 
     QString scanFile() const { return m_dir.path() + QStringLiteral("/tmpScanData.csv"); }
 
-    testsupport::TempDir m_dir;
     FakeScanDisplayAgent agent;
-    MessageAnswerer messages;
+    testsupport::MessageAnswerer messages;
 };
 
 TEST_F(ScanDisplayTest, LoadsItsControlsAndShowsThePlotOfTheScanFile)
@@ -187,7 +162,7 @@ TEST_F(ScanDisplayTest, OpensOnTheViewOfTheWorkingPlane)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.plane.toDebugText().toStdString());
         agent.plotCalls.clear();
-        agent.feature->plane = c.plane;
+        agent.feature->setValue(QStringLiteral("ActivePlane"), c.plane);
         run([&](frmUnknownPlot &form) {
             EXPECT_EQ(control<QComboBox>(form, QStringLiteral("cboViewNo"))->currentIndex(), c.view - 1);
             EXPECT_EQ(centreColour(control<QWidget>(form, QStringLiteral("picPlot"))),
@@ -219,10 +194,9 @@ TEST_F(ScanDisplayTest, OkAppendsThePlotCommandOfTheChosenOutputs)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command.toStdString());
         agent.plotCalls.clear();
-        agent.feature->appendedCommands.clear();
-        agent.feature->appendedFlags.clear();
-        agent.feature->plane = automation::Variant(c.plane);
-        agent.coreData->inches = c.inches;
+        agent.feature->log.clear();
+        agent.feature->setValue(QStringLiteral("ActivePlane"), automation::Variant(c.plane));
+        agent.coreData->setValue(QStringLiteral("Inches"), c.inches);
 
         const qint16 result = run([&](frmUnknownPlot &form) {
             if (c.reportWindow)
@@ -237,11 +211,11 @@ TEST_F(ScanDisplayTest, OkAppendsThePlotCommandOfTheChosenOutputs)
         EXPECT_EQ(agent.plotCalls.first().fileName,
                   scanFile() + (c.inches ? QStringLiteral(" /I") : QStringLiteral(" /M")));
         if (c.command.isEmpty()) {
-            EXPECT_TRUE(agent.feature->appendedCommands.isEmpty());
+            EXPECT_TRUE(agent.appendedCommands().isEmpty());
         } else {
-            EXPECT_EQ(agent.feature->appendedCommands,
+            EXPECT_EQ(agent.appendedCommands(),
                       QStringList{QStringLiteral("AG Lovatt.PlotUnknown ") + scanFile() + c.command});
-            EXPECT_EQ(agent.feature->appendedFlags, QList<qint32>{1});
+            EXPECT_EQ(agent.appendedFlags(), QList<qint32>{1});
         }
     }
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -255,7 +229,7 @@ TEST_F(ScanDisplayTest, UncheckingAnOutputAgainLeavesItOut)
         click(form, QStringLiteral("chkReportWindow"));
         click(form, QStringLiteral("cmdOK"));
     });
-    EXPECT_EQ(agent.feature->appendedCommands,
+    EXPECT_EQ(agent.appendedCommands(),
               QStringList{QStringLiteral("AG Lovatt.PlotUnknown ") + scanFile() + QStringLiteral(" /M,1,2")});
 }
 
@@ -283,7 +257,7 @@ TEST_F(ScanDisplayTest, OnlyAnotherViewRedrawsThePlot)
         click(form, QStringLiteral("chkReportWindow"));
         click(form, QStringLiteral("cmdOK"));
     });
-    EXPECT_EQ(agent.feature->appendedCommands,
+    EXPECT_EQ(agent.appendedCommands(),
               QStringList{QStringLiteral("AG Lovatt.PlotUnknown ") + scanFile() + QStringLiteral(" /M,2,1")});
 }
 
@@ -339,18 +313,18 @@ TEST_F(ScanDisplayTest, CancelAndEscapeAppendNothing)
         });
         EXPECT_EQ(result, frmUnknownPlot::ResultCancel);
     }
-    EXPECT_TRUE(agent.feature->appendedCommands.isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
 }
 
 TEST_F(ScanDisplayTest, ACommandTheHostRefusesIsReported)
 {
-    agent.feature->appendResult = 0;
+    agent.feature->setValue(QStringLiteral("AppendRecord"), qint32(0));
     const qint16 result = run([](frmUnknownPlot &form) {
         click(form, QStringLiteral("chkPrintSpooler"));
         click(form, QStringLiteral("cmdOK"));
     });
     EXPECT_EQ(result, frmUnknownPlot::ResultOK);
-    EXPECT_EQ(agent.feature->appendedCommands.size(), 1);
+    EXPECT_EQ(agent.appendedCommands().size(), 1);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().text, LoadText(121060));
     EXPECT_EQ(messages.shown.first().title, LoadText(121049));
@@ -358,7 +332,7 @@ TEST_F(ScanDisplayTest, ACommandTheHostRefusesIsReported)
 
 TEST_F(ScanDisplayTest, WithoutProgramInformationFileTheOperatorIsToldAndTheDisplayOpens)
 {
-    agent.context->informationFile.clear();
+    agent.context->setValue(QStringLiteral("ProgramInformationFile"), QString());
     const qint16 result = run([this](frmUnknownPlot &form) {
         // The notice came first and has been answered.
         EXPECT_EQ(messages.shown.size(), 1);
@@ -369,7 +343,7 @@ TEST_F(ScanDisplayTest, WithoutProgramInformationFileTheOperatorIsToldAndTheDisp
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().text, LoadText(121059));
     EXPECT_EQ(messages.shown.first().title, LoadText(121049));
-    EXPECT_EQ(agent.feature->appendedCommands.size(), 1);
+    EXPECT_EQ(agent.appendedCommands().size(), 1);
 }
 
 TEST_F(ScanDisplayTest, AFailureWhileOpeningCancels)
@@ -381,7 +355,8 @@ TEST_F(ScanDisplayTest, AFailureWhileOpeningCancels)
     };
     for (const auto &fault : faults) {
         FakeScanDisplayAgent broken;
-        broken.context->informationFile = m_dir.filePath(QStringLiteral("program.ini"));
+        broken.context->setValue(QStringLiteral("ProgramInformationFile"),
+                                 m_dir.filePath(QStringLiteral("program.ini")));
         fault(broken);
         frmUnknownPlot form;
         EXPECT_EQ(form.Invoke(&broken), frmUnknownPlot::ResultCancel);
@@ -421,7 +396,7 @@ TEST_F(ScanDisplayTest, PrintWritesThePlotToAPdfFileAndPutsThePrinterBack)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().text, modStringRes::FormatText(124278, pdf));
     EXPECT_EQ(messages.shown.first().title, LoadText(124277));
-    EXPECT_TRUE(agent.feature->appendedCommands.isEmpty());
+    EXPECT_TRUE(agent.appendedCommands().isEmpty());
 }
 
 TEST_F(ScanDisplayTest, WithoutAnInstalledPrinterThePlotGoesToAPdfFileInTheTemporaryDirectory)

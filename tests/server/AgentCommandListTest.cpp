@@ -1,5 +1,5 @@
 #include "AgentFixture.h"
-#include "MessageAnswerer.h"
+#include "ModalAnswerer.h"
 
 #include "server/Measure.h"
 #include "server/SoftScan.h"
@@ -97,9 +97,9 @@ protected:
             if (page != FakeForm::motionEditPage)
                 a->setAdvance(true);
         };
-        host.coreData->setProperty(QStringLiteral("MpOnLine"), Variant(true));
-        host.coreData->setProperty(QStringLiteral("S6A(1)"), Variant(qint16(3)));
-        host.feature->setProperty(QStringLiteral("Clearance"), Variant(2.0));
+        host.coreData->setValue(QStringLiteral("MpOnLine"), Variant(true));
+        host.coreData->setValue(QStringLiteral("S6A(1)"), Variant(qint16(3)));
+        host.feature->setValue(QStringLiteral("Clearance"), Variant(2.0));
         host.onPost = [this](const Variant &command) { playMachine(command); };
         host.commandList.plan(kList);
     }
@@ -114,7 +114,7 @@ protected:
         if (m.hasMatch())
             position = {m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()};
         auto set = [this](const char *name, const Variant &value) {
-            host.coreData->setProperty(QLatin1String(name), value);
+            host.coreData->setValue(QLatin1String(name), value);
         };
         if (text == QLatin1String("QP")) {
             set("s8", position[0]);
@@ -203,7 +203,7 @@ TEST_F(CommandListTest, TheFeatureTypeAndManualModeSendNothing)
         {"Measure touch", AgentKind::Measure, false, 16},
         {"Measure soft", AgentKind::Measure, true, 17},
     };
-    host.coreData->setProperty(QStringLiteral("MpOnLine"), Variant(false));
+    host.coreData->setValue(QStringLiteral("MpOnLine"), Variant(false));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         host.posted.clear();
@@ -221,7 +221,7 @@ TEST_F(CommandListTest, TheFeatureTypeAndManualModeSendNothing)
         EXPECT_EQ(posts(), expectedPosts);
         EXPECT_FALSE(FakeForm::pagesLoaded.contains(agent->variant().commandListPage()));
         EXPECT_EQ(host.completions, QList<bool>({false}));
-        EXPECT_EQ(host.feature->property(QStringLiteral("AutoMode")), Variant(false));
+        EXPECT_EQ(host.feature->value(QStringLiteral("AutoMode")), Variant(false));
         EXPECT_TRUE(agent->OkToBack());
     }
 }
@@ -230,7 +230,7 @@ TEST_F(CommandListTest, AListThatCannotBeMadeCancelsTheRun)
 {
     host.commandList.failMake = true;
     auto agent = start<TouchScan>();
-    MessageAnswerer answerer;
+    testsupport::MessageAnswerer answerer;
     run(*agent);
     ASSERT_EQ(answerer.shown.size(), 1);
     EXPECT_EQ(answerer.shown.at(0).text, modStringRes::LoadText(113025));
@@ -250,7 +250,7 @@ TEST_F(CommandListTest, NoCodeModeSendsEveryLiveCommandInOrderWithTheWizardHidde
     auto agent = start<TouchScan>(1, QStringLiteral("/NOCODE"));
     run(*agent);
     EXPECT_EQ(posts(), QStringList({"SU SETUP", "STEP ONLY", "PROBE", "SOLVE"}));
-    EXPECT_TRUE(host.context->calls.contains(QStringLiteral("CommandPost(\"PROBE\",true,true)")));
+    EXPECT_TRUE(host.context->calls().contains(QStringLiteral("CommandPost(\"PROBE\",true,true)")));
     EXPECT_FALSE(agent->form()->window()->isVisible());
     EXPECT_EQ(FakeForm::pagesLoaded, QList<qint16>({1, 2, 3}));
     EXPECT_EQ(host.completions, QList<bool>({false}));
@@ -330,8 +330,8 @@ TEST_F(CommandListTest, StepRunsOneStepPointAtATimeUpToEnd)
         << "the last step point sends the rest";
     EXPECT_TRUE(sentByStep.at(3).isEmpty()) << "END stays current";
     EXPECT_EQ(currentAfter, QStringList({key("AM X5,Y0,Z10"), key("AM X9,Y0,Z10"), "END", "END"}));
-    EXPECT_TRUE(
-        host.context->calls.contains(QStringLiteral("CommandPost([\"AM X0,Y0,Z10\",\"WM XI0\"],true,false)")))
+    EXPECT_TRUE(host.context->calls().contains(
+        QStringLiteral("CommandPost([\"AM X0,Y0,Z10\",\"WM XI0\"],true,false)")))
         << "TouchScan motion units do not report errors";
     EXPECT_EQ(host.commandList.targets.value(key("AM X5,Y0,Z10").toInt()), (std::array<double, 3>{0, 0, 10}));
     EXPECT_EQ(ui::screenPointer(), ui::ScreenPointer::Default);
@@ -343,9 +343,9 @@ TEST_F(CommandListTest, MotionUnitsOfTheSoftScanReportErrorsAndInternalRecordsGo
         {{kStepPoint, "AM X1,Y1,Z1"}, {kStepPoint | kInternal, "SU PROBE"}, {kSolve, "SOLVE"}});
     auto agent = start<SoftScan>();
     run(*agent, {[&] { view(*agent).MEButtonClick(QStringLiteral("Start")); }});
-    EXPECT_TRUE(
-        host.context->calls.contains(QStringLiteral("CommandPost([\"AM X1,Y1,Z1\",\"WM XI0\"],true,true)")));
-    EXPECT_TRUE(host.context->calls.contains(QStringLiteral("CommandPost([\"SU PROBE\"],true,true)")));
+    EXPECT_TRUE(host.context->calls().contains(
+        QStringLiteral("CommandPost([\"AM X1,Y1,Z1\",\"WM XI0\"],true,true)")));
+    EXPECT_TRUE(host.context->calls().contains(QStringLiteral("CommandPost([\"SU PROBE\"],true,true)")));
     EXPECT_TRUE(view(*agent).MEEnd());
 }
 
@@ -499,7 +499,7 @@ TEST_F(CommandListTest, StepBackUndoesThePassedRecordsOnlyWhenItReachesALiveStep
          {"UM INTERNAL", "AM X1.5,Y-0.25,Z12.3456789012346"},
          "AM X0,Y0,Z10"},
     };
-    host.feature->setProperty(QStringLiteral("InchMode"), Variant(false));
+    host.feature->setValue(QStringLiteral("InchMode"), Variant(false));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         host.commandList.plan(c.list);
@@ -526,7 +526,7 @@ TEST_F(CommandListTest, AnUnexpectedTouchRetreatsToWhereTheStepPointStarted)
 {
     statusOf.insert(QStringLiteral("AM X5,Y0,Z10"), -91);
     auto agent = start<TouchScan>();
-    MessageAnswerer answerer;
+    testsupport::MessageAnswerer answerer;
     run(*agent, {[&] { view(*agent).MEButtonClick(QStringLiteral("Step")); },
                  [&] {
                      host.posted.clear();
@@ -544,7 +544,7 @@ TEST_F(CommandListTest, AnUnexpectedTouchOnAVectorTouchDuringStartPausesAtItsSte
 {
     statusOf.insert(QStringLiteral("VT 10,1,2,0,1,0"), -91);
     auto agent = start<TouchScan>();
-    MessageAnswerer answerer;
+    testsupport::MessageAnswerer answerer;
     run(*agent, {[&] {
         host.posted.clear();
         view(*agent).MEButtonClick(QStringLiteral("Start"));
@@ -568,18 +568,17 @@ TEST_F(CommandListTest, AHostAbortStopsTheRunWithAMessage)
         SCOPED_TRACE(c.soft);
         host.posted.clear();
         host.completions.clear();
-        host.context->setProperty(QStringLiteral("LastAbortStatus"), Variant(false));
+        host.context->setValue(QStringLiteral("LastAbortStatus"), Variant(false));
         const QString call =
             c.soft ? QStringLiteral("AG Soravin.ScanSegment 1") : QStringLiteral("AG Lovatt.Plot 1");
         host.commandList.plan({{kStepPoint, call}, {kStepPoint, "AM X1,Y1,Z1"}, {kSolve, "SOLVE"}});
         host.onPost = [this, call](const Variant &command) {
             playMachine(command);
-            host.context->setProperty(
-                QStringLiteral("LastAbortStatus"),
-                Variant(command.isArray() && command.toArray().value(0) == Variant(call)));
+            host.context->setValue(QStringLiteral("LastAbortStatus"),
+                                   Variant(command.isArray() && command.toArray().value(0) == Variant(call)));
         };
         auto agent = startKind(c.soft ? AgentKind::SoftScan : AgentKind::TouchScan);
-        MessageAnswerer answerer;
+        testsupport::MessageAnswerer answerer;
         run(*agent, {[&] {
             host.posted.clear();
             view(*agent).MEButtonClick(QStringLiteral("Start"));
@@ -698,7 +697,7 @@ TEST_F(CommandListTest, ProbeAnswersRecordTheProbeCommandOrBeep)
 
 TEST_F(CommandListTest, StopDuringTheRecordingPromptEndsItWithoutActingOnAnOldAnswer)
 {
-    host.coreData->setProperty(QStringLiteral("S0D"), Variant("D"));
+    host.coreData->setValue(QStringLiteral("S0D"), Variant("D"));
     auto agent = start<TouchScan>();
     host.onPost = [this, agent](const Variant &command) {
         if (command.toString().startsWith(QLatin1String("G$ "))) {
@@ -748,7 +747,7 @@ TEST_F(CommandListTest, DeleteAndUndeleteMarkTheSelectedLineAndTheRecord)
 TEST_F(CommandListTest, InsertWithoutItsDialogShowsTheFailureAndLeavesTheList)
 {
     auto agent = start<TouchScan>();
-    MessageAnswerer answerer;
+    testsupport::MessageAnswerer answerer;
     QStringList before;
     run(*agent, {[&] {
         before = host.commandList.texts();
@@ -808,7 +807,7 @@ TEST_F(CommandListTest, ThePointsNeededPauseTheRunOnceWhenTheHostAskedForANumber
         host.posted.clear();
         auto agent = start<TouchScan>();
         agent->setPointsNeeded(c.pointsNeeded);
-        MessageAnswerer answerer;
+        testsupport::MessageAnswerer answerer;
         QString pausedAt;
         run(*agent, {[&] { view(*agent).MEButtonClick(QStringLiteral("Start")); },
                      [&] {

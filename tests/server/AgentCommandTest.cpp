@@ -34,9 +34,9 @@ TEST_F(AgentCommandTest, ASendWaitsForAnyCompletion)
     agent->call(QStringLiteral("InternalSendCommand"), {Variant("QP")});
     EXPECT_EQ(host.posted, QList<Variant>({Variant("QP")}));
     EXPECT_FALSE(agent->commandPending());
-    EXPECT_TRUE(host.context->calls.contains(QStringLiteral("CommandPost(\"QP\",true,true)")));
+    EXPECT_TRUE(host.context->calls().contains(QStringLiteral("CommandPost(\"QP\",true,true)")));
     agent->call(QStringLiteral("InternalSendCommand"), {Variant("PR"), Variant(false)});
-    EXPECT_TRUE(host.context->calls.contains(QStringLiteral("CommandPost(\"PR\",true,false)")));
+    EXPECT_TRUE(host.context->calls().contains(QStringLiteral("CommandPost(\"PR\",true,false)")));
     EXPECT_TRUE(agent->call(QStringLiteral("CallbackSendCommand"), {Variant("QP")}).toBool());
 }
 
@@ -79,7 +79,7 @@ TEST_F(AgentCommandTest, AHostAbortOfAnAgentCallSetsHostAborted)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command.toDebugText().toStdString());
         host.aborted.clear();
-        host.context->setProperty(QStringLiteral("LastAbortStatus"), Variant(true));
+        host.context->setValue(QStringLiteral("LastAbortStatus"), Variant(true));
         auto agent = start<TouchScan>();
         agent->InternalSendCommand(c.command);
         EXPECT_EQ(agent->hostAborted(), c.hostAborted);
@@ -113,13 +113,13 @@ TEST_F(AgentCommandTest, EditRequestsAreStoredByKeyInAnyCase)
 TEST_F(AgentCommandTest, SetToleranceReplacesOneOfThePair)
 {
     QHash<QString, std::pair<double, double>> stored{{"X", {0.1, 0.2}}, {"Z", {0.3, 0.4}}};
-    host.feature->onCall(QStringLiteral("GetBPTolerances"), [&](Args &args) {
+    host.feature->on(QStringLiteral("GetBPTolerances"), [&](Args &args) {
         const auto pair = stored.value(args.at(0).toString());
         args[1] = Variant(pair.first);
         args[2] = Variant(pair.second);
         return Variant();
     });
-    host.feature->onCall(QStringLiteral("SetBPTolerances"), [&](Args &args) {
+    host.feature->on(QStringLiteral("SetBPTolerances"), [&](Args &args) {
         stored.insert(args.at(0).toString(), {args.at(1).toDouble(), args.at(2).toDouble()});
         return Variant();
     });
@@ -145,12 +145,12 @@ TEST_F(AgentCommandTest, PlaneOrderAxisCountAndProbeCompensation)
         agent->SetActivePlane(value);
         EXPECT_EQ(agent->ActivePlane(), QLatin1String(plane));
     }
-    host.feature->calls.clear();
+    host.feature->log.clear();
     agent->SetOrder(2);
     agent->SetOrder(4);
     agent->AxisCount(1, 5);
     agent->AxisCount(3, 5);
-    EXPECT_EQ(host.feature->calls, QStringList({"RPOrder=-1", "RP1stAxisCount=5"}));
+    EXPECT_EQ(host.feature->calls(), QStringList({"RPOrder=-1", "RP1stAxisCount=5"}));
 
     agent->SetProbeCompType(0);
     EXPECT_TRUE(agent->FeatureInternal());
@@ -166,15 +166,15 @@ TEST_F(AgentCommandTest, PlaneOrderAxisCountAndProbeCompensation)
 TEST_F(AgentCommandTest, AltitudeConvertsInchesAndFormatsFollowTheDecimals)
 {
     auto agent = start<TouchScan>();
-    host.feature->setProperty(QStringLiteral("InchMode"), Variant(true));
+    host.feature->setValue(QStringLiteral("InchMode"), Variant(true));
     agent->put(QStringLiteral("Altitude"), Variant(1.0));
-    EXPECT_DOUBLE_EQ(host.feature->property(QStringLiteral("Altitude")).toDouble(), 25.4);
-    host.coreData->setProperty(QStringLiteral("Altitude"), Variant(25.4));
-    host.coreData->setProperty(QStringLiteral("Inches"), Variant(true));
+    EXPECT_DOUBLE_EQ(host.feature->value(QStringLiteral("Altitude")).toDouble(), 25.4);
+    host.coreData->setValue(QStringLiteral("Altitude"), Variant(25.4));
+    host.coreData->setValue(QStringLiteral("Inches"), Variant(true));
     EXPECT_DOUBLE_EQ(agent->get(QStringLiteral("Altitude")).toDouble(), 1.0);
 
-    host.coreData->setProperty(QStringLiteral("S6A(1)"), Variant(qint16(4)));
-    host.coreData->setProperty(QStringLiteral("S6A(2)"), Variant(qint16(2)));
+    host.coreData->setValue(QStringLiteral("S6A(1)"), Variant(qint16(4)));
+    host.coreData->setValue(QStringLiteral("S6A(2)"), Variant(qint16(2)));
     EXPECT_EQ(agent->get(QStringLiteral("LinearFormat")).toString(), QStringLiteral("0.0000"));
     EXPECT_EQ(agent->get(QStringLiteral("AngularFormat")).toString(), QStringLiteral("0.00"));
     EXPECT_EQ(agent->get(QStringLiteral("Resolution")).toInteger(), 4);
@@ -184,8 +184,8 @@ TEST_F(AgentCommandTest, MachineCapabilitiesReadFalseWhenUnset)
 {
     auto agent = start<TouchScan>();
     EXPECT_FALSE(agent->DCCAvailable());
-    host.context->setProperty(QStringLiteral("machine.DCCAvailable"), Variant(true));
-    host.context->setProperty(QStringLiteral("machine.RotaryTableAvailable"), Variant::null());
+    host.context->setValue(QStringLiteral("machine.DCCAvailable"), Variant(true));
+    host.context->setValue(QStringLiteral("machine.RotaryTableAvailable"), Variant::null());
     EXPECT_TRUE(agent->DCCAvailable());
     EXPECT_FALSE(agent->RotaryTable());
 }

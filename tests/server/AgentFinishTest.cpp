@@ -1,5 +1,5 @@
 #include "AgentFixture.h"
-#include "MessageAnswerer.h"
+#include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 
 #include "server/Measure.h"
@@ -8,6 +8,8 @@
 #include "support/modUtilities.h"
 
 #include "platform/automation/ClassFactory.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,7 @@ protected:
         AgentFixture::SetUp();
         FakeForm::onPage = [](WizardAgent *a, qint16) { a->setAdvance(true); };
         host.commandList.plan(kList);
-        host.coreData->setProperty(QStringLiteral("Inches"), Variant(false));
+        host.coreData->setValue(QStringLiteral("Inches"), Variant(false));
         // Every post is logged, and whether the list was finished when it came.
         host.onPost = [this](const Variant &command) {
             const QString text = command.isArray() ? QStringLiteral("<unit>") : command.toString();
@@ -128,7 +130,7 @@ protected:
     QStringList instructions() const
     {
         QStringList lines;
-        for (const Variant &line : host.context->property(QStringLiteral("InstructionAccumulator")).toArray())
+        for (const Variant &line : host.context->value(QStringLiteral("InstructionAccumulator")).toArray())
             lines << line.toString();
         return lines;
     }
@@ -177,9 +179,9 @@ class FinishOutput : public FinishTest, public ::testing::WithParamInterface<Out
 TEST_P(FinishOutput, AppendsAndSendsTheOutputCommandOfTheFileType)
 {
     const OutputCase &c = GetParam();
-    host.coreData->setProperty(QStringLiteral("Inches"), Variant(c.inches));
-    host.feature->setProperty(QStringLiteral("DepIndAxis"), Variant(QStringLiteral("XY")));
-    host.feature->setProperty(QStringLiteral("NoTargets"), Variant(qint32(12)));
+    host.coreData->setValue(QStringLiteral("Inches"), Variant(c.inches));
+    host.feature->setValue(QStringLiteral("DepIndAxis"), Variant(QStringLiteral("XY")));
+    host.feature->setValue(QStringLiteral("NoTargets"), Variant(qint32(12)));
     shared().QDataInfo = {QStringLiteral("P-7"), QStringLiteral("3"), 2.5};
     Choices choices;
     choices.outputType = c.type;
@@ -226,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FinishTest, MeasureCountsTargetsOnlyWithTheSoftProbe)
 {
-    host.feature->setProperty(QStringLiteral("DepIndAxis"), Variant(QStringLiteral("Z")));
-    host.feature->setProperty(QStringLiteral("NoTargets"), Variant(qint32(12)));
+    host.feature->setValue(QStringLiteral("DepIndAxis"), Variant(QStringLiteral("Z")));
+    host.feature->setValue(QStringLiteral("NoTargets"), Variant(qint32(12)));
     Choices choices;
     choices.outputType = 2;
     choices.fileName = QStringLiteral("/data/m.dxf");
@@ -244,7 +246,7 @@ TEST_F(FinishTest, AnOutputTypeWithoutCommandTellsTheOperatorAndAppendsNothing)
     Choices choices;
     choices.outputType = 0;
     choices.fileName = QStringLiteral("/data/scan.xyz");
-    MessageAnswerer answerer;
+    testsupport::MessageAnswerer answerer;
     run<TouchScan>(choices);
     ASSERT_EQ(answerer.shown.size(), 1);
     EXPECT_EQ(answerer.shown.at(0).text, modStringRes::LoadText(121060));
@@ -255,11 +257,11 @@ TEST_F(FinishTest, AnOutputTypeWithoutCommandTellsTheOperatorAndAppendsNothing)
 
 TEST_F(FinishTest, AFailedAppendIsReportedAndTheRunGoesOn)
 {
-    host.feature->onCall(QStringLiteral("AppendRecord"), [](Args &) { return Variant(qint32(0)); });
+    host.feature->on(QStringLiteral("AppendRecord"), [](Args &) { return Variant(qint32(0)); });
     Choices choices;
     choices.outputType = 1;
     choices.fileName = QStringLiteral("/data/scan.csv");
-    MessageAnswerer answerer;
+    testsupport::MessageAnswerer answerer;
     run<TouchScan>(choices);
     ASSERT_EQ(answerer.shown.size(), 1);
     EXPECT_EQ(answerer.shown.at(0).text, modStringRes::LoadText(121060));
@@ -277,7 +279,7 @@ TEST_F(FinishTest, AnUnfittedScanIsNamedByTheNextUnknownNameOfTheProgram)
     host.completions.clear();
     run<TouchScan>({});
     EXPECT_EQ(instructions().at(1), QStringLiteral("TouchScan_UNK2"));
-    EXPECT_EQ(modUtilities::ReadIniString(m_programDir.filePath(QStringLiteral("program.ini")),
+    EXPECT_EQ(modUtilities::ReadIniString(m_dir.filePath(QStringLiteral("program.ini")),
                                           QStringLiteral("LastSeqUsed"), QStringLiteral("UnknownScan")),
               QStringLiteral("2"));
 }
@@ -286,7 +288,7 @@ TEST_F(FinishTest, TheInstructionWordFollowsTheAgent)
 {
     run<SoftScan>({});
     EXPECT_EQ(instructions().at(1), QStringLiteral("AnalogScan_UNK1"));
-    host.feature->setProperty(QStringLiteral("AnalogMode"), Variant(false));
+    host.feature->setValue(QStringLiteral("AnalogMode"), Variant(false));
     run<Measure>({});
     EXPECT_EQ(instructions().at(1), QStringLiteral("TouchScan_UNK2"));
 }
@@ -297,16 +299,16 @@ TEST_F(FinishTest, NoCodeModeHandsNothingOverButStillWritesTheOutput)
     choices.outputType = 1;
     choices.fileName = QStringLiteral("/data/scan.csv");
     run<TouchScan>(choices, QStringLiteral("/NOCODE"));
-    EXPECT_FALSE(host.context->calls.join('\n').contains(QLatin1String("InstructionAccumulator")));
-    EXPECT_EQ(host.context->property(QStringLiteral("InstructionAccumulator")), Variant());
+    EXPECT_FALSE(host.context->calls().join('\n').contains(QLatin1String("InstructionAccumulator")));
+    EXPECT_EQ(host.context->value(QStringLiteral("InstructionAccumulator")), Variant());
     ASSERT_EQ(postsAfterFinish().size(), 1);
     EXPECT_TRUE(postsAfterFinish().at(0).contains(QLatin1String("AG Fennick.OutputTo")));
 }
 
 TEST_F(FinishTest, SoftScanResetsTheProbeAfterTheListWhenOnLine)
 {
-    host.coreData->setProperty(QStringLiteral("MpOnLine"), Variant(true));
-    host.coreData->setProperty(QStringLiteral("s7"), Variant(1.0));
+    host.coreData->setValue(QStringLiteral("MpOnLine"), Variant(true));
+    host.coreData->setValue(QStringLiteral("s7"), Variant(1.0));
     run<SoftScan>({});
     EXPECT_EQ(postsAfterFinish(), QStringList({"after: KA", "after: AD"}));
 }
@@ -333,7 +335,7 @@ TEST_F(FinishTest, BuildingACircleHoldsItsPlotterAndAppendsItsFormPlot)
 
 TEST_F(FinishTest, FormPlotCommandsByFeatureType)
 {
-    host.feature->setProperty(QStringLiteral("ProbeCompType"), Variant(QStringLiteral("2D")));
+    host.feature->setValue(QStringLiteral("ProbeCompType"), Variant(QStringLiteral("2D")));
     const struct
     {
         qint16 type;

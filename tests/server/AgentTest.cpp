@@ -1,4 +1,5 @@
 #include "AgentFixture.h"
+#include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 
 #include "server/Measure.h"
@@ -71,10 +72,10 @@ TEST(AgentInterface, PublishesTheMembersOfEachAgentInInterfaceOrder)
 
 TEST_F(AgentTest, InitializePreparesTheHostObjectsAndTheDefaults)
 {
-    host.coreData->setProperty(QStringLiteral("Inches"), Variant(true));
+    host.coreData->setValue(QStringLiteral("Inches"), Variant(true));
     auto agent = start<TouchScan>();
-    EXPECT_TRUE(host.feature->calls.contains(QStringLiteral("NewFeature(-1)")));
-    EXPECT_EQ(host.feature->property(QStringLiteral("InchMode")), Variant(true));
+    EXPECT_TRUE(host.feature->calls().contains(QStringLiteral("NewFeature(-1)")));
+    EXPECT_EQ(host.feature->value(QStringLiteral("InchMode")), Variant(true));
     EXPECT_EQ(agent->get(QStringLiteral("PointsNeeded")).toInteger(), -1);
     EXPECT_EQ(agent->get(QStringLiteral("ProbeCompType")).toString(), QStringLiteral("off"));
     EXPECT_EQ(agent->get(QStringLiteral("Title")).toInteger(), 0);
@@ -109,7 +110,7 @@ TEST_F(AgentTest, SavedWizardDefaultsComeFromTheProgramInformationFile)
     testsupport::TempDir dir;
     const QString ini =
         dir.write(QStringLiteral("program.ini"), "[MeasureWizard]\nSoftProbe=true\nProbeComp=no\n");
-    host.context->setProperty(QStringLiteral("ProgramInformationFile"), Variant(ini));
+    host.context->setValue(QStringLiteral("ProgramInformationFile"), Variant(ini));
     start<TouchScan>();
     EXPECT_TRUE(shared().SoftProbeDefault);
     EXPECT_FALSE(shared().ProbeCompDefault);
@@ -130,17 +131,17 @@ TEST_F(AgentTest, AFailedWizardFormReportsTheFailureAndLeavesNoForm)
     EXPECT_EQ(ui::screenPointer(), ui::ScreenPointer::Default);
     const QString expected = QStringLiteral("MonitorEventPost(9,[5000,\"Tramiq.TouchScan\",%1,null])")
                                  .arg(Variant(modStringRes::LoadText(113020)).toDebugText());
-    EXPECT_TRUE(host.context->calls.contains(expected)) << host.context->calls.join('\n').toStdString();
+    EXPECT_TRUE(host.context->calls().contains(expected)) << host.context->calls().join('\n').toStdString();
 }
 
 TEST_F(AgentTest, AFeatureObjectThatFailsToInitializeIsReportedAndReadsEmpty)
 {
-    host.feature->onCall(QStringLiteral("Initialize"), [](Args &) { return Variant(false); });
+    host.feature->on(QStringLiteral("Initialize"), [](Args &) { return Variant(false); });
     auto agent = std::make_shared<TouchScan>();
     agent->Initialize(host.context, QString());
-    EXPECT_TRUE(
-        host.context->calls.contains(QStringLiteral("MonitorEventPost(9,[5000,\"Tramiq.TouchScan\",%1,null])")
-                                         .arg(Variant(modStringRes::LoadText(113022)).toDebugText())));
+    EXPECT_TRUE(host.context->calls().contains(
+        QStringLiteral("MonitorEventPost(9,[5000,\"Tramiq.TouchScan\",%1,null])")
+            .arg(Variant(modStringRes::LoadText(113022)).toDebugText())));
 }
 
 TEST_F(AgentTest, TerminateIsSafeBeforeInitializeAndTwice)
@@ -229,15 +230,13 @@ TEST_F(AgentTest, AnErrorOnAPageIsShownWithThePageNumberAndEndsTheRunCancelled)
 {
     auto agent = start<TouchScan>();
     FakeForm::onPage = [](WizardAgent *a, qint16) { a->setAdvance(true); };
-    host.coreData->onCall(QStringLiteral("s1"), [](Args &) -> Variant {
+    host.coreData->on(QStringLiteral("s1"), [](Args &) -> Variant {
         throw automation::AutomationError(1234, QStringLiteral("Host"), QStringLiteral("no plane"));
     });
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        QWidget *box = QApplication::activeModalWidget();
-        ASSERT_TRUE(box);
-        shown = box->findChild<QWidget *>(QStringLiteral("lblMsg"))->property("text").toString();
-        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("cmdButton(1)")), Qt::LeftButton);
+    testsupport::onModal(QStringLiteral("frmMessageBox"), [&shown](QWidget *box) {
+        shown = testsupport::messageText(box);
+        QTest::mouseClick(testsupport::findControl(box, QStringLiteral("cmdButton(1)")), Qt::LeftButton);
     });
     agent->call(QStringLiteral("MainThread"));
     EXPECT_EQ(shown,
@@ -249,7 +248,7 @@ TEST_F(AgentTest, NormalCompletionWritesTheWizardDefaultsBack)
 {
     testsupport::TempDir dir;
     const QString ini = dir.write(QStringLiteral("program.ini"), "");
-    host.context->setProperty(QStringLiteral("ProgramInformationFile"), Variant(ini));
+    host.context->setValue(QStringLiteral("ProgramInformationFile"), Variant(ini));
     auto agent = start<TouchScan>();
     FakeForm::onPage = [](WizardAgent *a, qint16) { a->setAdvance(true); };
     agent->call(QStringLiteral("MainThread"));
@@ -257,22 +256,22 @@ TEST_F(AgentTest, NormalCompletionWritesTheWizardDefaultsBack)
               QStringLiteral("False"));
     EXPECT_EQ(modUtilities::ReadIniString(ini, QStringLiteral("MeasureWizard"), QStringLiteral("ProbeComp")),
               QStringLiteral("True"));
-    EXPECT_EQ(host.feature->property(QStringLiteral("ScanMode")), Variant(true));
-    EXPECT_EQ(host.feature->property(QStringLiteral("AnalogMode")), Variant(false));
+    EXPECT_EQ(host.feature->value(QStringLiteral("ScanMode")), Variant(true));
+    EXPECT_EQ(host.feature->value(QStringLiteral("AnalogMode")), Variant(false));
 }
 
 TEST_F(AgentTest, SoftScanChecksTheProbeBeforeShowingTheWizard)
 {
-    host.coreData->setProperty(QStringLiteral("MpOnLine"), Variant(true));
-    host.coreData->setProperty(QStringLiteral("s8"), Variant(qint16(1)));
-    host.coreData->setProperty(QStringLiteral("s7"), Variant(qint16(1)));
+    host.coreData->setValue(QStringLiteral("MpOnLine"), Variant(true));
+    host.coreData->setValue(QStringLiteral("s8"), Variant(qint16(1)));
+    host.coreData->setValue(QStringLiteral("s7"), Variant(qint16(1)));
     auto agent = start<SoftScan>();
     FakeForm::onPage = [](WizardAgent *a, qint16) { a->setCancel(true); };
     agent->call(QStringLiteral("MainThread"));
     EXPECT_EQ(host.posted, QList<Variant>({Variant("PB"), Variant("KA"), Variant("AD")}));
     EXPECT_TRUE(shared().SoftProbeOptionsAvailable);
     EXPECT_TRUE(shared().AnalogScanActive);
-    EXPECT_EQ(host.feature->property(QStringLiteral("AnalogMode")), Variant(true));
+    EXPECT_EQ(host.feature->value(QStringLiteral("AnalogMode")), Variant(true));
 }
 
 TEST_F(AgentTest, ACancelPressedWhileAPageLoadsEndsTheRun)

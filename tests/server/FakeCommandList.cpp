@@ -10,7 +10,7 @@ constexpr qint32 kDeleted = 4;
 
 } // namespace
 
-FakeCommandList::FakeCommandList(FakeObject &feature)
+FakeCommandList::FakeCommandList(testsupport::FakeDispatch &feature)
 {
     auto deliver = [this](Args &args, qsizetype index) {
         if (index < 0 || index >= records.size())
@@ -21,14 +21,14 @@ FakeCommandList::FakeCommandList(FakeObject &feature)
                 automation::VariantArray{Variant(r.flags), Variant(r.text), Variant(QString::number(r.key))});
         return Variant(true);
     };
-    feature.onCall(QStringLiteral("NewFeature"), [this](Args &args) {
+    feature.on(QStringLiteral("NewFeature"), [this](Args &args) {
         featureType = args.value(0).toInteger();
         records.clear();
         cursor = -1;
         m_afterCursor = false;
         return Variant();
     });
-    feature.onCall(QStringLiteral("MakeCommandList"), [this](Args &args) {
+    feature.on(QStringLiteral("MakeCommandList"), [this](Args &args) {
         pointsNeeded = args.value(0).toInteger();
         if (failMake) {
             records.clear();
@@ -39,18 +39,18 @@ FakeCommandList::FakeCommandList(FakeObject &feature)
         make();
         return Variant(qint32(0));
     });
-    feature.onCall(QStringLiteral("ResetCommandList"), [this](Args &) {
+    feature.on(QStringLiteral("ResetCommandList"), [this](Args &) {
         cursor = -1;
         m_afterCursor = false;
         return Variant();
     });
-    feature.onCall(QStringLiteral("GetNextRecord"), [this, deliver](Args &args) {
+    feature.on(QStringLiteral("GetNextRecord"), [this, deliver](Args &args) {
         m_afterCursor = false;
         if (cursor < records.size())
             ++cursor;
         return deliver(args, cursor);
     });
-    feature.onCall(QStringLiteral("GetPreviousRecord"), [this, deliver](Args &args) {
+    feature.on(QStringLiteral("GetPreviousRecord"), [this, deliver](Args &args) {
         if (m_afterCursor) {
             m_afterCursor = false;
             return deliver(args, cursor);
@@ -59,16 +59,16 @@ FakeCommandList::FakeCommandList(FakeObject &feature)
             --cursor;
         return deliver(args, cursor);
     });
-    feature.onCall(QStringLiteral("GetCurrentRecord"), [this, deliver](Args &args) {
+    feature.on(QStringLiteral("GetCurrentRecord"), [this, deliver](Args &args) {
         return deliver(args, m_afterCursor ? records.size() : cursor);
     });
-    feature.onCall(QStringLiteral("InsertRecordByKey"), [this](Args &args) {
+    feature.on(QStringLiteral("InsertRecordByKey"), [this](Args &args) {
         const qsizetype at = indexOfKey(args.value(2).toLong());
         const qint32 key =
             insertAt(at < 0 ? records.size() : at, args.value(0).toLong(), args.value(1).toString());
         return Variant(QString::number(key));
     });
-    feature.onCall(QStringLiteral("AppendRecord"), [this](Args &args) {
+    feature.on(QStringLiteral("AppendRecord"), [this](Args &args) {
         return Variant(insertAt(records.size(), args.value(0).toLong(), args.value(1).toString()));
     });
     auto setDeleted = [this](Args &args, bool deleted) {
@@ -78,16 +78,16 @@ FakeCommandList::FakeCommandList(FakeObject &feature)
         records[at].flags = deleted ? (records[at].flags | kDeleted) : (records[at].flags & ~kDeleted);
         return Variant(true);
     };
-    feature.onCall(QStringLiteral("DeleteRecordByKey"),
-                   [setDeleted](Args &args) { return setDeleted(args, true); });
-    feature.onCall(QStringLiteral("UndeleteRecordByKey"),
-                   [setDeleted](Args &args) { return setDeleted(args, false); });
-    feature.onCall(QStringLiteral("SetRecordTarget"), [this](Args &args) {
+    feature.on(QStringLiteral("DeleteRecordByKey"),
+               [setDeleted](Args &args) { return setDeleted(args, true); });
+    feature.on(QStringLiteral("UndeleteRecordByKey"),
+               [setDeleted](Args &args) { return setDeleted(args, false); });
+    feature.on(QStringLiteral("SetRecordTarget"), [this](Args &args) {
         targets.insert(args.value(0).toLong(),
                        {args.value(1).toDouble(), args.value(2).toDouble(), args.value(3).toDouble()});
         return Variant();
     });
-    feature.onCall(QStringLiteral("GetRecordTarget"), [this](Args &args) {
+    feature.on(QStringLiteral("GetRecordTarget"), [this](Args &args) {
         const auto found = targets.constFind(args.value(0).toLong());
         const std::array<double, 3> xyz = found == targets.cend() ? std::array<double, 3>{} : *found;
         for (int i = 0; i < 3; ++i) {
@@ -96,7 +96,7 @@ FakeCommandList::FakeCommandList(FakeObject &feature)
         }
         return Variant(found != targets.cend());
     });
-    feature.onCall(QStringLiteral("FinishCommandList"), [this](Args &) {
+    feature.on(QStringLiteral("FinishCommandList"), [this](Args &) {
         finished = true;
         return Variant();
     });

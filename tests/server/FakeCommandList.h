@@ -7,7 +7,9 @@
 
 #include <array>
 
-class FakeObject;
+namespace testsupport {
+class FakeDispatch;
+}
 
 // The command list of the fake feature object. Its cursor follows the rules the agents rely on,
 // which the host's own list keeps as well:
@@ -42,7 +44,7 @@ public:
         qint32 key;
     };
 
-    explicit FakeCommandList(FakeObject &feature);
+    explicit FakeCommandList(testsupport::FakeDispatch &feature);
 
     // The list the next MakeCommandList produces.
     void plan(const QList<std::pair<qint32, QString>> &records) { m_plan = records; }

@@ -9,28 +9,11 @@
 using automation::Args;
 using automation::Variant;
 
-Variant FakeObject::invoke(const QString &member, automation::CallKind kind, Args &args)
-{
-    QStringList texts;
-    for (const Variant &arg : std::as_const(args))
-        texts << arg.toDebugText();
-    const QString key = member.toLower();
-    if (kind == automation::CallKind::PropertyPut) {
-        calls << member + QLatin1Char('=') + texts.join(QLatin1Char(','));
-        m_properties.insert(key, args.constLast());
-        return Variant();
-    }
-    calls << member + QLatin1Char('(') + texts.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (const auto handler = m_handlers.constFind(key); handler != m_handlers.cend())
-        return (*handler)(args);
-    return m_properties.value(key);
-}
-
 FakeHost::FakeHost()
 {
-    context->setProperty(QStringLiteral("Language"), Variant(qint32(1033)));
-    context->setProperty(QStringLiteral("LastAbortStatus"), Variant(false));
-    context->onCall(QStringLiteral("CommandPost"), [this](Args &args) {
+    context->setValue(QStringLiteral("Language"), Variant(qint32(1033)));
+    context->setValue(QStringLiteral("LastAbortStatus"), Variant(false));
+    context->on(QStringLiteral("CommandPost"), [this](Args &args) {
         posted << args.value(0);
         if (onPost)
             onPost(args.value(0));
@@ -43,24 +26,21 @@ FakeHost::FakeHost()
         }
         return Variant(id);
     });
-    context->onCall(QStringLiteral("CommandAbort"), [this](Args &args) {
+    context->on(QStringLiteral("CommandAbort"), [this](Args &args) {
         aborted << args.value(0).toLong();
         return Variant();
     });
-    context->onCall(QStringLiteral("AgentComplete"), [this](Args &args) {
+    context->on(QStringLiteral("AgentComplete"), [this](Args &args) {
         completions << args.value(0).toBool();
         return Variant();
     });
-    context->onCall(QStringLiteral("MachineProperty"), [this](Args &args) {
-        return context->property(QStringLiteral("machine.") + args.value(0).toString());
+    context->on(QStringLiteral("MachineProperty"), [this](Args &args) {
+        return context->value(QStringLiteral("machine.") + args.value(0).toString());
     });
-    coreData->onCall(QStringLiteral("Initialize"), [](Args &) { return Variant(true); });
-    coreData->onCall(QStringLiteral("S6A"), [this](Args &args) {
-        return coreData->property(QStringLiteral("S6A(%1)").arg(args.value(0).toLong()));
-    });
-    coreData->setProperty(QStringLiteral("s1"), Variant(qint16(2)));
-    coreData->setProperty(QStringLiteral("Inches"), Variant(false));
-    feature->onCall(QStringLiteral("Initialize"), [](Args &) { return Variant(true); });
+    coreData->on(QStringLiteral("Initialize"), [](Args &) { return Variant(true); });
+    coreData->setValue(QStringLiteral("s1"), Variant(qint16(2)));
+    coreData->setValue(QStringLiteral("Inches"), Variant(false));
+    feature->on(QStringLiteral("Initialize"), [](Args &) { return Variant(true); });
     automation::registerClass(QStringLiteral("Stenrow.Stenrow"), [this] { return coreData; });
     automation::registerClass(QStringLiteral("Harnix.Harnix"), [this] { return feature; });
 }

@@ -3,42 +3,16 @@
 #include "FakeCommandList.h"
 #include "FakeMotionEditView.h"
 
+#include "FakeDispatch.h"
+
 #include "platform/automation/Dispatch.h"
 #include "wizards/WizardForm.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-// A host object that keeps every property put into it, answers methods from a table of
-// handlers, and records each call as "Member(args)".
-class FakeObject : public automation::Dispatch
-{
-public:
-    using Handler = std::function<automation::Variant(automation::Args &)>;
-
-    automation::Variant invoke(const QString &member, automation::CallKind kind,
-                               automation::Args &args) override;
-
-    void setProperty(const QString &name, const automation::Variant &value)
-    {
-        m_properties.insert(name.toLower(), value);
-    }
-    automation::Variant property(const QString &name) const { return m_properties.value(name.toLower()); }
-    void onCall(const QString &member, Handler handler)
-    {
-        m_handlers.insert(member.toLower(), std::move(handler));
-    }
-
-    QStringList calls;
-
-private:
-    QHash<QString, automation::Variant> m_properties;
-    QHash<QString, Handler> m_handlers;
-};
 
 // The three host objects an agent talks to, registered by ProgID for one test.
 struct FakeHost
@@ -46,9 +20,12 @@ struct FakeHost
     FakeHost();
     ~FakeHost();
 
-    std::shared_ptr<FakeObject> context = std::make_shared<FakeObject>();
-    std::shared_ptr<FakeObject> coreData = std::make_shared<FakeObject>();
-    std::shared_ptr<FakeObject> feature = std::make_shared<FakeObject>();
+    std::shared_ptr<testsupport::FakeDispatch> context =
+        std::make_shared<testsupport::FakeDispatch>(QStringLiteral("Context"));
+    std::shared_ptr<testsupport::FakeDispatch> coreData =
+        std::make_shared<testsupport::FakeDispatch>(QStringLiteral("Stenrow.Stenrow"));
+    std::shared_ptr<testsupport::FakeDispatch> feature =
+        std::make_shared<testsupport::FakeDispatch>(QStringLiteral("Harnix.Harnix"));
     FakeCommandList commandList{*feature};
 
     // Posted commands with their ids; completeAutomatically completes each on the next turn.

@@ -1,5 +1,5 @@
-#include "EnglishLocale.h"
-#include "TouchDialogs.h"
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
 
 #include "support/FormKeyboard.h"
 #include "support/ScreenRes.h"
@@ -30,7 +30,7 @@ namespace {
 
 void onKeyboard(const std::function<void(FormKeyboard *)> &steps)
 {
-    onModal<FormKeyboard>(steps);
+    testsupport::onModal<FormKeyboard>(QStringLiteral("FormKeyboard"), steps);
 }
 
 QPushButton *keyNamed(QWidget *keyboard, const QString &name)
@@ -61,11 +61,7 @@ QLineEdit *textBox(QWidget *keyboard)
     return keyboard->findChild<QLineEdit *>(QStringLiteral("txtText"));
 }
 
-class FormKeyboardTest : public ::testing::Test
-{
-protected:
-    testsupport::EnglishLocale m_english;
-};
+using FormKeyboardTest = testsupport::UiFixture;
 
 struct TypingCase
 {

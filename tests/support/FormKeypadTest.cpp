@@ -1,5 +1,5 @@
-#include "EnglishLocale.h"
-#include "TouchDialogs.h"
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
 
 #include "support/FormKeypad.h"
 #include "support/ScreenRes.h"
@@ -30,7 +30,7 @@ namespace {
 
 void onKeypad(const std::function<void(FormKeypad *)> &steps)
 {
-    onModal<FormKeypad>(steps);
+    testsupport::onModal<FormKeypad>(QStringLiteral("FormKeypad"), steps);
 }
 
 void press(QWidget *keypad, const QString &name)
@@ -59,11 +59,7 @@ QPushButton *key(QWidget *keypad, const char *name)
     return keypad->findChild<QPushButton *>(QLatin1String(name));
 }
 
-class FormKeypadTest : public ::testing::Test
-{
-protected:
-    testsupport::EnglishLocale m_english;
-};
+using FormKeypadTest = testsupport::UiFixture;
 
 struct EntryCase
 {

@@ -1,3 +1,6 @@
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
+
 #include "support/frmMessageBox.h"
 #include "support/modMessageBox.h"
 #include "support/modStringRes.h"
@@ -31,28 +34,14 @@ QPushButton *button(QWidget *box, int index)
 // Acts on the modal box as soon as it is shown. The dialog blocks in its own event loop, so the
 // action is queued before the call that opens it. A box the action leaves open is a failure and is
 // closed, so that a wrong answer cannot hang the test run.
-void whenShown(const std::function<void(QWidget *)> &action, int attempt = 0)
+void whenShown(const std::function<void(QWidget *)> &action)
 {
-    QTimer::singleShot(0, [action, attempt] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (!box || !box->isVisible()) {
-            if (attempt < 200)
-                whenShown(action, attempt + 1);
-            else
-                ADD_FAILURE() << "no message box was shown";
-            return;
-        }
+    testsupport::onModal(QStringLiteral("frmMessageBox"), [action](QWidget *box) {
         const QPointer<QWidget> guard(box);
         // A person answers a box that has come to the front and holds the keyboard.
         EXPECT_TRUE(QTest::qWaitForWindowActive(box, 2000));
-        if (!guard)
-            return;
-        action(box);
-        if (guard && guard->isVisible()) {
-            ADD_FAILURE() << "the message box is still open";
-            if (auto *form = qobject_cast<frmMessageBox *>(guard.data()))
-                form->Unload();
-        }
+        if (guard)
+            action(box);
     });
 }
 
@@ -62,17 +51,7 @@ void pressKey(QWidget *box, Qt::Key key)
     QTest::keyClick(target, key);
 }
 
-class MessageBoxTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        modStringRes::ReleaseStrings();
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-    }
-};
+using MessageBoxTest = testsupport::UiFixture;
 
 // ---- Buttons, keys, icons and answers, through the real controls ---------------------------
 

@@ -6,7 +6,7 @@
 #include "platform/io/AtomicFile.h"
 #include "platform/registry/Registry.h"
 
-#include "TestEnvironment.h"
+#include "UiFixture.h"
 
 #include <QFile>
 
@@ -18,7 +18,7 @@ namespace {
 
 const QByteArray kCommon = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orbanite\\Common]\n";
 
-class RegEntryTest : public ::testing::Test
+class RegEntryTest : public testsupport::UiFixture
 {
 protected:
     void SetUp() override
@@ -26,9 +26,6 @@ protected:
         m_previousStore = qgetenv("TRAMIQ_REGISTRY");
         qputenv("TRAMIQ_REGISTRY", QFile::encodeName(m_dir.filePath(QStringLiteral("registry.reg"))));
         registry::reload();
-        modStringRes::MarkStringsReady();
-        qint32 lang = 1033;
-        modStringRes::SetLanguage(lang);
     }
 
     void TearDown() override
@@ -77,7 +74,6 @@ protected:
         EXPECT_TRUE(error.description().contains(name)) << qPrintable(error.description());
     }
 
-    testsupport::TempDir m_dir;
     QByteArray m_previousStore;
 };
 

@@ -1,5 +1,5 @@
-#include "EnglishLocale.h"
-#include "TouchDialogs.h"
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
 
 #include "support/FormKeyboard.h"
 #include "support/FormKeypad.h"
@@ -71,11 +71,7 @@ public:
     QString value = QStringLiteral("7");
 };
 
-class TouchInputTest : public ::testing::Test
-{
-protected:
-    testsupport::EnglishLocale m_english;
-};
+using TouchInputTest = testsupport::UiFixture;
 
 TEST_F(TouchInputTest, NothingOpensWithoutTheFlagOrForABoxThatCannotChange)
 {
@@ -93,14 +89,14 @@ TEST_F(TouchInputTest, NothingOpensWithoutTheFlagOrForABoxThatCannotChange)
         QLineEdit box(QStringLiteral("12.5"));
         box.setReadOnly(c.readOnly);
         box.setEnabled(c.enabled);
-        ModalWatch watch;
+        testsupport::ModalWatch watch;
         modTouchInput::TouchKeyPad(QStringLiteral("Speed"), &box, c.touchScreen);
         modTouchInput::TouchKeyboard(QStringLiteral("Name"), &box, c.touchScreen);
         QTest::qWait(10);
         EXPECT_FALSE(watch.opened);
         EXPECT_EQ(box.text(), QStringLiteral("12.5"));
     }
-    ModalWatch watch;
+    testsupport::ModalWatch watch;
     modTouchInput::TouchKeyPad(QStringLiteral("Speed"), nullptr, true);
     modTouchInput::TouchKeyboard(QStringLiteral("Name"), nullptr, true);
     QTest::qWait(10);
@@ -137,7 +133,7 @@ TEST_F(TouchInputTest, TheKeypadWritesTheNumberIntoTheBox)
         if (c.german)
             QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QLineEdit box(QString::fromLatin1(c.before));
-        onDialog(QStringLiteral("FormKeypad"), c.keys);
+        testsupport::answerModal(QStringLiteral("FormKeypad"), c.keys);
         modTouchInput::TouchKeyPad(QStringLiteral("Speed"), &box, true);
         EXPECT_EQ(box.text(), QString::fromLatin1(c.after));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -156,7 +152,7 @@ TEST_F(TouchInputTest, TheKeyboardWritesTheTextIntoTheBox)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QLineEdit box(QStringLiteral("ab"));
-        onDialog(QStringLiteral("FormKeyboard"), c.keys);
+        testsupport::answerModal(QStringLiteral("FormKeyboard"), c.keys);
         modTouchInput::TouchKeyboard(QStringLiteral("Name"), &box, true);
         EXPECT_EQ(box.text(), QString::fromLatin1(c.after));
     }
@@ -168,7 +164,7 @@ TEST_F(TouchInputTest, BoxesHandedOverAsObjectsAreEditedThroughTheirText)
     box->value = QStringLiteral("7");
     {
         // No flag, a locked box, a box that cannot say whether it is locked: nothing opens.
-        ModalWatch watch(QStringLiteral("FormKeypad"));
+        testsupport::ModalWatch watch(QStringLiteral("FormKeypad"));
         modTouchInput::TouchKeyPad(QStringLiteral("X"), box, false);
         box->locked = true;
         modTouchInput::TouchKeyPad(QStringLiteral("X"), box, true);
@@ -182,22 +178,22 @@ TEST_F(TouchInputTest, BoxesHandedOverAsObjectsAreEditedThroughTheirText)
     }
     box->locked = false;
     auto prompt = std::make_shared<QString>();
-    onDialog(QStringLiteral("FormKeypad"), {"cmdDigit(5)", "cmdEnter"}, prompt);
+    testsupport::answerModal(QStringLiteral("FormKeypad"), {"cmdDigit(5)", "cmdEnter"}, prompt);
     modTouchInput::TouchKeyPad(QStringLiteral("X"), box, true);
     EXPECT_EQ(*prompt, QStringLiteral("X"));
     EXPECT_EQ(box->value, QStringLiteral("75"));
 
-    onDialog(QStringLiteral("FormKeyboard"), {"cmdShift(1)", "A", "cmdEnter"});
+    testsupport::answerModal(QStringLiteral("FormKeyboard"), {"cmdShift(1)", "A", "cmdEnter"});
     modTouchInput::TouchKeyboard(QStringLiteral("Name"), box, true);
     EXPECT_EQ(box->value, QStringLiteral("75A"));
 }
 
 TEST_F(TouchInputTest, TextFunctionsServeBoxesThatAreNoLineEdits)
 {
-    onDialog(QStringLiteral("FormKeypad"), {"cmdDigit(3)", "cmdEnter"});
+    testsupport::answerModal(QStringLiteral("FormKeypad"), {"cmdDigit(3)", "cmdEnter"});
     EXPECT_EQ(modTouchInput::KeypadText(QStringLiteral("Cell"), QStringLiteral("0.2")),
               QStringLiteral("0.23"));
-    onDialog(QStringLiteral("FormKeyboard"), {"Q", "cmdEnter"});
+    testsupport::answerModal(QStringLiteral("FormKeyboard"), {"Q", "cmdEnter"});
     EXPECT_EQ(modTouchInput::KeyboardText(QStringLiteral("Cell"), QStringLiteral("x")), QStringLiteral("xq"));
 }
 

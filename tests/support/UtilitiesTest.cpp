@@ -6,7 +6,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/HelpWindow.h"
 
-#include "TestEnvironment.h"
+#include "UiFixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,15 +43,11 @@ void setHostSetting(const QString &name, const QString &value)
     registry.SetString(name, value);
 }
 
-class UtilitiesTest : public ::testing::Test
+class UtilitiesTest : public testsupport::UiFixture
 {
 protected:
     void SetUp() override
     {
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-        ResetHelpFile();
         setHostSetting(QStringLiteral("InstallDirectory"), QString());
         setHostSetting(QStringLiteral("TempDirectory"), QString());
     }
@@ -60,11 +56,9 @@ protected:
     {
         QLocale::setDefault(m_locale);
         io::setApplicationDirectoryForTesting(QString());
-        ResetHelpFile();
     }
 
     const QLocale m_locale;
-    testsupport::TempDir m_dir;
 };
 
 // INI files

@@ -1,4 +1,5 @@
 #include "FakeWizardAgent.h"
+#include "WizardFixture.h"
 
 #include "wizards/DataOutputPage.h"
 #include "wizards/DataOutputPageNames.h"
@@ -7,13 +8,13 @@
 #include "wizards/WizardForm.h"
 #include "wizards/WizardFrame.h"
 
+#include "TestEnvironment.h"
 #include "platform/ui/ScreenPointer.h"
 #include "support/ControlName.h"
 #include "support/RegEntry.h"
 #include "support/SharedVariables.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
-#include "tests/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,7 +51,8 @@ class OutputAgent : public FakeWizardAgent
 public:
     automation::DispatchPtr Context() override { return context; }
 
-    std::shared_ptr<FakeHostObject> context = std::make_shared<FakeHostObject>(QStringLiteral("Context"));
+    std::shared_ptr<testsupport::FakeDispatch> context =
+        std::make_shared<testsupport::FakeDispatch>(QStringLiteral("Context"));
 };
 
 // What the Save As dialog showed when the operator came to it.
@@ -145,16 +147,11 @@ QStringList itemsOf(const QComboBox *list)
     return items;
 }
 
-class DataOutputPageTest : public ::testing::Test
+class DataOutputPageTest : public WizardFixture
 {
 protected:
     void SetUp() override
     {
-        modStringRes::ReleaseStrings();
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-        shared() = SharedVariables{};
         m_tempDir = m_dir.filePath(QStringLiteral("HostTemp"));
         QDir().mkpath(m_tempDir);
         setTempDirectory(m_tempDir);
@@ -166,7 +163,6 @@ protected:
     {
         m_form.reset();
         setTempDirectory(QString());
-        ui::setScreenPointer(ui::ScreenPointer::Default);
     }
 
     static void setTempDirectory(const QString &directory)
@@ -178,25 +174,9 @@ protected:
 
     void open(WizardKind kind = WizardKind::TouchScan)
     {
-        m_form = createWizardForm(kind);
-        ASSERT_TRUE(m_form->Initialize(&m_agent, 1033));
-        m_form->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form->window(), 2000));
+        initialize(kind, m_agent);
+        showActive();
         load(kind == WizardKind::Unknown ? 3 : DataOutputStep);
-    }
-
-    void load(int step)
-    {
-        qint16 iStep = qint16(step);
-        m_form->PageLoad(iStep);
-    }
-
-    template<class T = QWidget>
-    T *control(const QString &name) const
-    {
-        T *found = m_form->window()->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found;
     }
 
     DataOutputPage *page() const
@@ -226,11 +206,9 @@ protected:
             QTest::mouseClick(widget, Qt::LeftButton);
     }
 
-    testsupport::TempDir m_dir;
     QString m_tempDir;
     QString m_informationFile;
     OutputAgent m_agent;
-    std::unique_ptr<WizardForm> m_form;
 };
 
 // ---- Page load --------------------------------------------------------------------------------

@@ -1,39 +1,14 @@
 #pragma once
 
+#include "FakeDispatch.h"
+
 #include "wizards/WizardAgent.h"
 
-#include "platform/automation/Dispatch.h"
-
-#include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-
-// A host object that keeps every property put into it, by name without regard to case, and
-// records the members called. A member named in failingMembers raises instead.
-class FakeHostObject : public automation::Dispatch
-{
-public:
-    explicit FakeHostObject(QString source);
-
-    automation::Variant invoke(const QString &member, automation::CallKind kind,
-                               automation::Args &args) override;
-
-    automation::Variant value(const QString &name) const { return m_properties.value(name.toLower()); }
-    void setValue(const QString &name, const automation::Variant &value)
-    {
-        m_properties[name.toLower()] = value;
-    }
-
-    QStringList calls;          // "Name", "Name [get]", "Name [put]" in call order
-    QStringList failingMembers; // raise error 5000 with this object's source
-
-private:
-    QString m_source;
-    QHash<QString, automation::Variant> m_properties;
-};
 
 // The agent side of a wizard form: flags the form sets, and a record of the calls it makes.
 class FakeWizardAgent : public WizardAgent
@@ -77,8 +52,8 @@ public:
     void MELoadCommandList() override {}
     void MESetCommand(const QString &sKey) override { editCommands.append(sKey); }
 
-    std::shared_ptr<FakeHostObject> fmc;
-    std::shared_ptr<FakeHostObject> mlb;
+    std::shared_ptr<testsupport::FakeDispatch> fmc;
+    std::shared_ptr<testsupport::FakeDispatch> mlb;
     qint16 resolution = 4;
     double altitude = 0.0;
     bool dccAvailable = true;

@@ -1,4 +1,6 @@
 #include "FakeWizardAgent.h"
+#include "ModalAnswerer.h"
+#include "WizardFixture.h"
 
 #include "wizards/MachineParametersPageNames.h"
 #include "wizards/WizardControlNames.h"
@@ -98,38 +100,13 @@ public:
     std::function<void(const QString &)> duringWait;
 };
 
-class MachineParametersPageTest : public ::testing::Test
+class MachineParametersPageTest : public WizardFixture
 {
 protected:
-    void SetUp() override
-    {
-        modStringRes::ReleaseStrings();
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-        shared() = SharedVariables{};
-    }
-
-    void TearDown() override
-    {
-        m_form.reset();
-        ui::setScreenPointer(ui::ScreenPointer::Default);
-    }
-
     void open(WizardKind kind = WizardKind::TouchScan)
     {
-        m_form = createWizardForm(kind);
-        m_frame = dynamic_cast<WizardFrame *>(m_form.get());
-        ASSERT_NE(m_frame, nullptr);
-        ASSERT_TRUE(m_form->Initialize(&m_agent, 1033));
-        m_form->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form->window(), 2000));
-    }
-
-    void load(int step)
-    {
-        qint16 iStep = qint16(step);
-        m_form->PageLoad(iStep);
+        initialize(kind, m_agent);
+        showActive();
     }
 
     // The wizard up to the machine parameters page, with the commands of its first visit forgotten.
@@ -141,14 +118,6 @@ protected:
         m_agent.sentCommands.clear();
     }
 
-    template<class T = QWidget>
-    T *control(const QString &name) const
-    {
-        T *found = m_form->window()->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found;
-    }
-
     QLineEdit *box(int index) const { return control<QLineEdit>(ControlName(names::txtDccData, index)); }
     QRadioButton *plane(int index) const
     {
@@ -156,8 +125,6 @@ protected:
     }
 
     FakeMachineAgent m_agent;
-    std::unique_ptr<WizardForm> m_form;
-    WizardFrame *m_frame = nullptr;
 };
 
 // ---- First visit ----------------------------------------------------------------------------
@@ -528,12 +495,10 @@ TEST_F(MachineParametersPageTest, AFailingQueryInAClickIsReportedAndThePageGoesO
     openAtPage();
     m_agent.mlb->failingMembers << QStringLiteral("s7");
     QString message;
-    QTimer::singleShot(0, [&] {
-        // The handler's error shows in the system's message box; its first button answers it.
-        QWidget *box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        message = box->findChild<QLabel *>(QStringLiteral("lblMsg"))->text();
-        QTest::mouseClick(box->findChild<QPushButton *>(ControlName(QLatin1String("cmdButton"), 1)),
+    // The handler's error shows in the system's message box; its first button answers it.
+    testsupport::onModal(QStringLiteral("frmMessageBox"), [&](QWidget *box) {
+        message = testsupport::messageText(box);
+        QTest::mouseClick(testsupport::findControl(box, ControlName(QLatin1String("cmdButton"), 1)),
                           Qt::LeftButton);
     });
     QTest::mouseClick(box(0), Qt::LeftButton);

@@ -1,4 +1,5 @@
 #include "FakeWizardAgent.h"
+#include "WizardFixture.h"
 
 #include "wizards/CommandListModel.h"
 #include "wizards/MotionEditPage.h"
@@ -101,36 +102,23 @@ QList<Record> stepPoints(int n)
 const QStringList AllButtons{"Restart", "StepBack", "Start",  "Step",   "Pause",
                              "Stop",    "Record",   "Insert", "Delete", "Undelete"};
 
-class MotionEditPageTest : public ::testing::Test
+class MotionEditPageTest : public WizardFixture
 {
 protected:
     void SetUp() override
     {
-        modStringRes::ReleaseStrings();
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-        shared() = SharedVariables{};
         m_agent.mlb->setValue(QStringLiteral("MpOnLine"), true);
         m_agent.records = stepPoints(5);
-    }
-
-    void TearDown() override
-    {
-        m_form.reset();
-        ui::setScreenPointer(ui::ScreenPointer::Default);
     }
 
     // Initializes a wizard and shows its motion edit page in an active window.
     void open(WizardKind kind = WizardKind::TouchScan)
     {
         m_kind = kind;
-        m_form = createWizardForm(kind);
-        ASSERT_TRUE(m_form->Initialize(&m_agent, 1033));
+        initialize(kind, m_agent);
         m_agent.view = m_form->motionEdit();
         ASSERT_NE(m_agent.view, nullptr);
-        m_form->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form->window(), 2000));
+        showActive();
         loadPage();
     }
 
@@ -138,14 +126,6 @@ protected:
     {
         qint16 iStep = m_kind == WizardKind::Unknown ? 4 : 5;
         m_form->PageLoad(iStep);
-    }
-
-    template<class T = QWidget>
-    T *control(const QString &name) const
-    {
-        T *found = m_form->window()->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found;
     }
 
     MotionEditPage *page() const { return dynamic_cast<MotionEditPage *>(m_form->motionEdit()); }
@@ -188,7 +168,6 @@ protected:
     }
 
     MotionEditAgent m_agent;
-    std::unique_ptr<WizardForm> m_form;
     WizardKind m_kind = WizardKind::TouchScan;
 };
 

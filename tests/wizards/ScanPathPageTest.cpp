@@ -1,4 +1,5 @@
 #include "FakeWizardAgent.h"
+#include "WizardFixture.h"
 
 #include "wizards/ScanPathPage.h"
 #include "wizards/ScanPathPageNames.h"
@@ -41,48 +42,6 @@ namespace {
 
 using Vector = std::array<double, 3>;
 
-// A host object that also keeps the arguments of every method call, and answers the machine's
-// position registers s(axis, 0) from a simulated probe position.
-class RecordingHostObject : public FakeHostObject
-{
-public:
-    using FakeHostObject::FakeHostObject;
-
-    Variant invoke(const QString &member, CallKind kind, Args &args) override
-    {
-        if (kind == CallKind::PropertyGet && member == QLatin1String("s") && args.size() == 2) {
-            calls.append(QStringLiteral("s [get]"));
-            return Variant(position.at(args.at(0).toInteger() - 2));
-        }
-        if (kind == CallKind::Method)
-            methodCalls.append({member, args});
-        return FakeHostObject::invoke(member, kind, args);
-    }
-
-    // Arguments of the last call of a method; empty when it was never called.
-    QList<double> lastArgs(const QString &member) const
-    {
-        for (auto it = methodCalls.crbegin(); it != methodCalls.crend(); ++it) {
-            if (it->first == member) {
-                QList<double> values;
-                for (const Variant &arg : it->second)
-                    values.append(arg.toDouble());
-                return values;
-            }
-        }
-        return {};
-    }
-
-    int count(const QString &member) const
-    {
-        return int(std::count_if(methodCalls.cbegin(), methodCalls.cend(),
-                                 [&](const auto &call) { return call.first == member; }));
-    }
-
-    QList<QPair<QString, Args>> methodCalls;
-    Vector position{};
-};
-
 // The agent with a simulated machine behind its commands, as the host answers them: "PR" puts the
 // probe diameter in s7, "QU" leaves the probe at the touched point, and every "IM" reports the
 // probe one step farther from it along the back-off direction.
@@ -90,11 +49,10 @@ class MachineAgent : public FakeWizardAgent
 {
 public:
     MachineAgent()
-        : feature(std::make_shared<RecordingHostObject>(QStringLiteral("Harnix.Harnix")))
-        , machine(std::make_shared<RecordingHostObject>(QStringLiteral("Stenrow.Stenrow")))
+        : feature(fmc)
+        , machine(mlb)
     {
-        fmc = feature;
-        mlb = machine;
+        setPosition({});
         setPlane("XY");
         machine->setValue(QStringLiteral("MpOnLine"), true);
         feature->setValue(QStringLiteral("InchMode"), false);
@@ -120,17 +78,28 @@ public:
         if (command == QLatin1String("PR")) {
             machine->setValue(QStringLiteral("s7"), probeDiameter);
         } else if (command.startsWith(QLatin1String("QU @"))) {
-            machine->position = touchPoint;
+            setPosition(touchPoint);
         } else if (command == QLatin1String("IM")) {
+            Vector moved = position;
             for (int i = 0; i < 3; ++i)
-                machine->position[i] += backOffStep * backOffDirection[i];
+                moved[i] += backOffStep * backOffDirection[i];
+            setPosition(moved);
         }
         if (onSend)
             onSend(command);
     }
 
-    std::shared_ptr<RecordingHostObject> feature;
-    std::shared_ptr<RecordingHostObject> machine;
+    // The probe's position, which the machine reports in its registers s(axis, 0).
+    void setPosition(const Vector &point)
+    {
+        position = point;
+        for (int i = 0; i < 3; ++i)
+            machine->setValue(QStringLiteral("s(%1,0)").arg(i + 2), point[std::size_t(i)]);
+    }
+
+    std::shared_ptr<testsupport::FakeDispatch> feature;
+    std::shared_ptr<testsupport::FakeDispatch> machine;
+    Vector position{};
     double probeDiameter = 2.0;
     Vector touchPoint{10.0, 20.0, 5.0};
     Vector backOffDirection{0.0, 1.0, 0.0};
@@ -139,43 +108,22 @@ public:
     std::function<void(const QString &)> onSend;
 };
 
-void expectVector(const QList<double> &actual, const Vector &expected, const char *what)
+void expectVector(const Args &actual, const Vector &expected, const char *what)
 {
     ASSERT_EQ(actual.size(), 3) << what;
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(actual.at(i), expected[i], 1e-9) << what << " component " << i;
+        EXPECT_NEAR(actual.at(i).toDouble(), expected[i], 1e-9) << what << " component " << i;
 }
 
-class ScanPathPageTest : public ::testing::Test
+class ScanPathPageTest : public WizardFixture
 {
 protected:
-    void SetUp() override
-    {
-        modStringRes::ReleaseStrings();
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-        shared() = SharedVariables{};
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
-    void TearDown() override
-    {
-        m_form.reset();
-        ui::setScreenPointer(ui::ScreenPointer::Default);
-        QLocale::setDefault(QLocale::c());
-    }
-
     // Initializes the touch scan wizard and shows its scan path page in an active window.
     void open(const char *plane = "XY")
     {
         m_agent.setPlane(plane);
-        m_form = createWizardForm(WizardKind::TouchScan);
-        m_frame = dynamic_cast<WizardFrame *>(m_form.get());
-        ASSERT_NE(m_frame, nullptr);
-        ASSERT_TRUE(m_form->Initialize(&m_agent, 1033));
-        m_form->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form->window(), 2000));
+        initialize(WizardKind::TouchScan, m_agent);
+        showActive();
         loadPage();
     }
 
@@ -183,14 +131,6 @@ protected:
     {
         qint16 iStep = 3;
         m_form->PageLoad(iStep);
-    }
-
-    template<class T = QWidget>
-    T *control(const QString &name) const
-    {
-        T *found = m_form->window()->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found;
     }
 
     QLineEdit *box(int n) const { return control<QLineEdit>(ControlName(names::txtData, n)); }
@@ -223,8 +163,6 @@ protected:
     }
 
     MachineAgent m_agent;
-    std::unique_ptr<WizardForm> m_form;
-    WizardFrame *m_frame = nullptr;
 };
 
 // ---- Start values and captions ----------------------------------------------------------------
@@ -232,7 +170,7 @@ protected:
 TEST_F(ScanPathPageTest, InitializeTagsTheBoxesAndHandsTheStartValuesToTheFeatureObject)
 {
     for (const bool inches : {false, true}) {
-        m_agent.feature->methodCalls.clear();
+        m_agent.feature->log.clear();
         m_agent.feature->setValue(QStringLiteral("InchMode"), inches);
         m_agent.altitude = 2.5;
         m_agent.resolution = 3;
@@ -522,10 +460,10 @@ TEST_F(ScanPathPageTest, TheKeywordSetterIgnoresWhatIsNotANumber)
     scanPath->SetKeywordValue(QStringLiteral("disttouch"), QStringLiteral("0.25"));
     scanPath->SetKeywordValue(QStringLiteral("DistTouch"), QStringLiteral("abc"));
     EXPECT_DOUBLE_EQ(m_agent.feature->value(QStringLiteral("DistTouch")).toDouble(), 0.25);
-    const int calls = int(m_agent.feature->methodCalls.size());
+    const int calls = int(m_agent.feature->count());
     scanPath->SetKeywordValue(QStringLiteral("FirstPosition.w"), QStringLiteral("1"));
     scanPath->SetKeywordValue(QStringLiteral("Backoff"), QStringLiteral("1"));
-    EXPECT_EQ(m_agent.feature->methodCalls.size(), calls);
+    EXPECT_EQ(m_agent.feature->count(), calls);
     scanPath->SetKeywordValue(QStringLiteral("DirectionVector.j"), QStringLiteral("-1"));
     expectVector(m_agent.feature->lastArgs(QStringLiteral("SetDirectionVector")), {0, -1, 0}, "direction");
 }

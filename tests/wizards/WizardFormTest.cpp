@@ -1,9 +1,12 @@
 #include "FakeWizardAgent.h"
+#include "ModalAnswerer.h"
+#include "WizardFixture.h"
 
 #include "wizards/WizardControlNames.h"
 #include "wizards/WizardForm.h"
 #include "wizards/WizardFrame.h"
 
+#include "TestEnvironment.h"
 #include "platform/io/ApplicationDirectory.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
@@ -12,7 +15,6 @@
 #include "support/frmMessageBox.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
-#include "tests/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,26 +51,13 @@ struct MessageSeen
 std::shared_ptr<MessageSeen> answerNextMessage()
 {
     auto seen = std::make_shared<MessageSeen>();
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [seen, poll](int attempt) {
-        auto *box = qobject_cast<frmMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            if (attempt < 300) {
-                QTimer::singleShot(10, [poll, attempt] { (*poll)(attempt + 1); });
-            } else {
-                seen->finished = true;
-                *poll = nullptr;
-            }
-            return;
-        }
-        seen->text = box->findChild<QLabel *>(QStringLiteral("lblMsg"))->text();
+    testsupport::onModal(QStringLiteral("frmMessageBox"), [seen](QWidget *box) {
+        seen->text = testsupport::messageText(box);
         seen->title = box->windowTitle();
-        QTest::mouseClick(box->findChild<QPushButton *>(ControlName(QLatin1String("cmdButton"), 1)),
+        QTest::mouseClick(testsupport::findControl(box, ControlName(QLatin1String("cmdButton"), 1)),
                           Qt::LeftButton);
         seen->finished = true;
-        *poll = nullptr;
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(0); });
+    });
     return seen;
 }
 
@@ -83,59 +72,10 @@ QString captionOf(QWidget *control)
     return QString();
 }
 
-class WizardFormTest : public ::testing::Test
+class WizardFormTest : public WizardFixture
 {
 protected:
-    void SetUp() override
-    {
-        modStringRes::ReleaseStrings();
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-        modUtilities::ResetHelpFile();
-        shared() = SharedVariables{};
-    }
-
-    void TearDown() override
-    {
-        m_form.reset();
-        ui::setScreenPointer(ui::ScreenPointer::Default);
-        modUtilities::ResetHelpFile();
-    }
-
-    void create(WizardKind kind)
-    {
-        m_form = createWizardForm(kind);
-        m_frame = dynamic_cast<WizardFrame *>(m_form.get());
-        ASSERT_NE(m_frame, nullptr);
-    }
-
-    void initialize(WizardKind kind)
-    {
-        create(kind);
-        ASSERT_TRUE(m_form->Initialize(&m_agent, 1033));
-    }
-
-    // The run loop shows the wizard before its first page; the operator works in an active window.
-    void showActive()
-    {
-        m_form->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form->window(), 2000));
-    }
-
-    void load(int step)
-    {
-        qint16 iStep = qint16(step);
-        m_form->PageLoad(iStep);
-    }
-
-    template<class T = QWidget>
-    T *control(const QString &name) const
-    {
-        T *found = m_form->window()->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << qPrintable(name);
-        return found;
-    }
+    void initialize(WizardKind kind) { WizardFixture::initialize(kind, m_agent); }
 
     QWidget *page(int index) const { return control(ControlName(names::picAgent, index)); }
 
@@ -162,8 +102,6 @@ protected:
     }
 
     FakeWizardAgent m_agent;
-    std::unique_ptr<WizardForm> m_form;
-    WizardFrame *m_frame = nullptr;
 };
 
 // ---- Start ----------------------------------------------------------------------------------

@@ -6,15 +6,16 @@
 
 namespace testsupport {
 
-// The English string tables and the United States locale for as long as it lives, whatever the
-// machine's own: expected texts are English and numbers use "." as decimal point. The locale the
-// test found is put back at the end.
+// The English string tables, loaded afresh, and the United States locale for as long as it lives,
+// whatever the machine's own: expected texts are English and numbers use "." as decimal point.
+// The locale the test found is put back at the end.
 class EnglishLocale
 {
 public:
     EnglishLocale()
         : m_saved(QLocale())
     {
+        modStringRes::ReleaseStrings();
         modStringRes::MarkStringsReady();
         qint32 language = 1033;
         modStringRes::SetLanguage(language);
