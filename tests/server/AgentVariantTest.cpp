@@ -15,6 +15,11 @@ struct PageNumbers
     qint16 finishPage;
 };
 
+void PrintTo(const PageNumbers &numbers, std::ostream *out)
+{
+    *out << numbers.name;
+}
+
 class AgentPageNumbers : public ::testing::TestWithParam<PageNumbers>
 {};
 
