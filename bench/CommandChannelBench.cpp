@@ -2,7 +2,7 @@
 // completes it on the next turn of the event loop. The sends run while the wizard waits on its
 // first page, as a page's own sends do.
 
-#include "host/HostSession.h"
+#include "host/core/HostSession.h"
 #include "server/AgentRegistration.h"
 
 #include "platform/automation/Dispatch.h"

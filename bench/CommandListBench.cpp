@@ -2,7 +2,7 @@
 // (MELoadCommandList), and running Start over 10,000 step points with a host that completes each
 // command on the next turn of the event loop. Reports times, rates and the peak memory.
 
-#include "host/HostSession.h"
+#include "host/core/HostSession.h"
 #include "server/AgentRegistration.h"
 
 #include "platform/automation/Dispatch.h"

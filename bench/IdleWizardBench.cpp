@@ -1,7 +1,7 @@
 // Processor time of a wizard that waits for the operator: the TouchScan wizard shows its first
 // page and nobody presses anything for the given number of seconds (5 by default).
 
-#include "host/HostSession.h"
+#include "host/core/HostSession.h"
 #include "server/AgentRegistration.h"
 
 #include "platform/automation/Dispatch.h"

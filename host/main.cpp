@@ -1,11 +1,11 @@
 // The substitute CMM host program: with a window for a person, or playing a script as the
 // scripted operator (--script), printing the transcript of the host calls.
-#include "host/HostSession.h"
-#include "host/Transcript.h"
-#include "host/program/HostWindow.h"
-#include "host/program/ScriptParser.h"
-#include "host/program/ScriptRunner.h"
-#include "host/program/WindowWatcher.h"
+#include "host/core/HostSession.h"
+#include "host/core/Transcript.h"
+#include "host/operator/HostWindow.h"
+#include "host/operator/ScriptParser.h"
+#include "host/operator/ScriptRunner.h"
+#include "host/operator/WindowWatcher.h"
 #include "server/AgentRegistration.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/fits/FeatureFit.h"
+#include "host/results/fits/FeatureFit.h"
 
 #include <QByteArray>
 #include <QList>

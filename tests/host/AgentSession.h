@@ -2,7 +2,7 @@
 
 #include "FakeAgent.h"
 
-#include "host/HostSession.h"
+#include "host/core/HostSession.h"
 
 #include "platform/automation/ClassFactory.h"
 

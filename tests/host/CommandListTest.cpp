@@ -1,6 +1,6 @@
-#include "host/CommandList.h"
-#include "host/FeatureObject.h"
-#include "host/HostSession.h"
+#include "host/core/CommandList.h"
+#include "host/core/FeatureObject.h"
+#include "host/core/HostSession.h"
 
 #include "platform/automation/ClassFactory.h"
 

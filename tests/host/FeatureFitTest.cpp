@@ -1,4 +1,4 @@
-#include "host/fits/FeatureFit.h"
+#include "host/results/fits/FeatureFit.h"
 
 #include <Eigen/Geometry>
 

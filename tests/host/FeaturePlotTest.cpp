@@ -1,11 +1,11 @@
 #include "TestEnvironment.h"
 
-#include "host/CoreData.h"
-#include "host/FeatureObject.h"
-#include "host/HostSession.h"
+#include "host/core/CoreData.h"
+#include "host/core/FeatureObject.h"
+#include "host/core/FeatureResults.h"
+#include "host/core/HostResults.h"
+#include "host/core/HostSession.h"
 #include "host/results/FeaturePlot.h"
-#include "host/results/FeatureResults.h"
-#include "host/results/HostResults.h"
 #include "host/results/ScanDataFile.h"
 
 #include "platform/automation/AutomationError.h"

@@ -1,8 +1,8 @@
-#include "host/results/FeatureResults.h"
-#include "host/CoreData.h"
-#include "host/FeatureObject.h"
-#include "host/HostSession.h"
-#include "host/Transcript.h"
+#include "host/core/FeatureResults.h"
+#include "host/core/CoreData.h"
+#include "host/core/FeatureObject.h"
+#include "host/core/HostSession.h"
+#include "host/core/Transcript.h"
 #include "host/results/ScanDataFile.h"
 
 #include "AgentSession.h"

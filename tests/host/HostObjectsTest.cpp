@@ -1,6 +1,6 @@
-#include "host/CoreData.h"
-#include "host/FeatureObject.h"
-#include "host/HostFaults.h"
+#include "host/core/CoreData.h"
+#include "host/core/FeatureObject.h"
+#include "host/core/HostFaults.h"
 
 #include <gtest/gtest.h>
 

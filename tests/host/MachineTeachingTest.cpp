@@ -1,5 +1,5 @@
-#include "host/CoreData.h"
-#include "host/Machine.h"
+#include "host/core/CoreData.h"
+#include "host/core/Machine.h"
 
 #include <gtest/gtest.h>
 

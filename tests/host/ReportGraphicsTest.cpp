@@ -1,6 +1,6 @@
-#include "host/CoreData.h"
-#include "host/HostSession.h"
-#include "host/results/ReportGraphicsPublisher.h"
+#include "host/core/CoreData.h"
+#include "host/core/HostSession.h"
+#include "host/core/ReportGraphicsPublisher.h"
 
 #include "AgentSession.h"
 #include "FakeAgent.h"

@@ -1,4 +1,4 @@
-#include "host/ScanListBuilder.h"
+#include "host/core/ScanListBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "host/program/ScriptParser.h"
-#include "host/program/ControlProperties.h"
-#include "host/program/OperatorActions.h"
+#include "host/operator/ScriptParser.h"
+#include "host/operator/ControlProperties.h"
+#include "host/operator/OperatorActions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "host/program/ScriptRunner.h"
-#include "host/HostSession.h"
-#include "host/Transcript.h"
-#include "host/program/HostPrompt.h"
-#include "host/program/HostWindow.h"
-#include "host/program/ScriptParser.h"
-#include "host/program/WindowWatcher.h"
+#include "host/operator/ScriptRunner.h"
+#include "host/core/HostPrompt.h"
+#include "host/core/HostSession.h"
+#include "host/core/Transcript.h"
+#include "host/operator/HostWindow.h"
+#include "host/operator/ScriptParser.h"
+#include "host/operator/WindowWatcher.h"
 
 #include "TestEnvironment.h"
 

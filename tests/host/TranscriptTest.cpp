@@ -1,4 +1,4 @@
-#include "host/Transcript.h"
+#include "host/core/Transcript.h"
 
 #include <QSignalSpy>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ScanDataFile.h"
+#include "host/results/ScanDataFile.h"
+#include "host/results/fits/FeatureFit.h"
 
-#include "host/fits/FeatureFit.h"
 #include "platform/automation/Variant.h"
 
 #include <QString>

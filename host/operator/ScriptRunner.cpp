@@ -6,11 +6,11 @@
 #include "ScriptParser.h"
 #include "WindowWatcher.h"
 
-#include "host/Context.h"
-#include "host/CoreData.h"
-#include "host/FeatureObject.h"
-#include "host/HostSession.h"
-#include "host/Transcript.h"
+#include "host/core/Context.h"
+#include "host/core/CoreData.h"
+#include "host/core/FeatureObject.h"
+#include "host/core/HostSession.h"
+#include "host/core/Transcript.h"
 
 #include "platform/automation/AutomationError.h"
 #include "platform/profile/PrivateProfile.h"

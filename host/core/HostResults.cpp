@@ -1,13 +1,14 @@
 #include "HostResults.h"
 
-#include "FeaturePlot.h"
+#include "CoreData.h"
+#include "FeatureObject.h"
 #include "FeatureResults.h"
-#include "OutputCommands.h"
-#include "ReportSheet.h"
-#include "ScanPlot.h"
-#include "host/CoreData.h"
-#include "host/FeatureObject.h"
-#include "host/HostSession.h"
+#include "HostSession.h"
+
+#include "host/results/FeaturePlot.h"
+#include "host/results/OutputCommands.h"
+#include "host/results/ReportSheet.h"
+#include "host/results/ScanPlot.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "FeatureResults.h"
 
-#include "host/CommandList.h"
-#include "host/CoreData.h"
-#include "host/FeatureObject.h"
+#include "CommandList.h"
+#include "CoreData.h"
+#include "FeatureObject.h"
 
 #include "platform/automation/AutomationError.h"
 

@@ -24,16 +24,14 @@ class Transcript;
 
 // The substitute CMM host for one run: its workspace, its host objects (context, core-data
 // object "Stenrow.Stenrow", feature object "Harnix.Harnix"), the simulated machine, the agent it
-// drives and the transcript of every host call.
+// drives and the transcript of every host call. What a script sees of it (the objects and their
+// members, the transcript lines, the workspace's files) is described in host/README.md and
+// host/SETTINGS.md; this comment keeps the rules the class itself follows.
 //
-// Workspace. A given directory, or a fresh temporary one removed with the session. It holds the
-// registry store (registry.reg; the session points TRAMIQ_REGISTRY at it and restores the previous
-// store when it ends), the program information file (program.ini, the context's
-// ProgramInformationFile) and the temporary directory (tmp). Registry values the host needs and
-// that are missing are written (values already there are kept): below SOFTWARE\Orbanite "Common"
-// DefaultLanguage and InstallDirectory, "Quelmet\Settings" TempDirectory and InstallDirectory,
-// the machine key "Machines\CMM1" and the user key "Users\Operator" with their "Name". With
-// keepRegistry the current store is used as it is and nothing is written into it.
+// Workspace. A given directory, or a fresh temporary one removed with the session. The session
+// points TRAMIQ_REGISTRY at its registry store and restores the previous store when it ends;
+// registry values the host needs and that are missing are written, values already there are kept.
+// With keepRegistry the current store is used as it is and nothing is written into it.
 //
 // Objects by ProgID. While the session lives, CreateObject("Stenrow.Stenrow") returns the
 // session's core-data object (one per host, like the machine's registers) and
@@ -52,25 +50,16 @@ class Transcript;
 // abortCommand drops a pending command; postPriority executes at once without a completion call.
 // Terminating the agent drops the commands still pending: their agent no longer waits for them.
 //
-// The operator at the machine. A command the machine cannot finish without the operator (a touch
-// prompt "QU @...@", a machine-agent call "AG Pirnel.Agent <SETTING>") shows the host's prompt
-// (HostPrompt, modal) when it comes to be completed, and completes when the operator has answered;
-// the agent waits in its event loop meanwhile, and the command counts as pending. An answer the
-// machine cannot take asks again with the reason. Cancel keeps a setting as it was and completes;
-// a cancelled touch is aborted by the host: no completion, Context.LastAbortStatus turns True, and
-// the agent waits until its operator ends the wait. An abort or Terminate closes the prompt.
-// Commands posted meanwhile complete after it, in order.
-//
-// Transcript lines written here: "initialize <bool>", "post <id> <command>", "complete <id>",
-// "abort <id>", "priority <command>", "prompt <command> -> <answer>" (null when cancelled),
-// "host-abort <id>", "agent-call <what was done>", "agent-call-error <why not>", "monitor <number> <source>
-// <description>", "instructions <array>", "agent-complete <cancelled>", and "error ..." when the agent's
-// CommandComplete raises an error.
+// The operator at the machine. A command the machine cannot finish without the operator shows
+// the host's prompt (HostPrompt) when it comes to be completed, without a nested event loop: the
+// agent keeps waiting in its own, and the command counts as pending until the operator has
+// answered. Commands posted meanwhile complete after it, in order. An abort or Terminate closes
+// the prompt.
 //
 // Access by name for scripts: setValue, value and call address an object ("Context", "MLB",
-// "FMC", "Machine", "Host"; see host/SETTINGS.md for their members) and raise automation errors:
-// 438 naming the object or member when it does not exist, type errors for values that do not
-// convert. Script access is never affected by a simulated host fault (Host.FailMember).
+// "FMC", "Machine", "Host") and raise automation errors: 438 naming the object or member when it
+// does not exist, type errors for values that do not convert. Script access is never affected by
+// a simulated host fault (Host.FailMember).
 class HostSession : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "WindowWatcher.h"
 
-#include "host/Transcript.h"
+#include "host/core/Transcript.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,8 @@
 #include "ReportGraphicsPublisher.h"
 
+#include "CoreData.h"
 #include "FeatureResults.h"
-#include "host/CoreData.h"
+
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Variant.h"
 

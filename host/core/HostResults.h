@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScanDataFile.h"
+#include "host/results/ScanDataFile.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -28,7 +28,7 @@ class FeatureObject;
 //
 // Agent calls carried out here (the text after "AG "):
 // - "Fennick.OutputTo <source>[ /I| /M],<file>" and "Quiller.Write N,type,axis,<file>[,...]"
-//   write the output file (see OUTPUT.md beside this file);
+//   write the output file (see host/results/OUTPUT.md);
 // - "Lovatt.PlotUnknown <source> /I|/M,<view>,<output>" draws the scan in a view into the report
 //   view (output 1), into a PDF in the temporary directory standing for the printer (2), or both;
 // - "Lovatt.Plot<Feature> ..." draws the feature's form plot into the report view.

@@ -3,9 +3,9 @@
 #include "ReportView.h"
 #include "WindowWatcher.h"
 
-#include "host/HostSession.h"
-#include "host/Transcript.h"
-#include "host/results/HostResults.h"
+#include "host/core/HostResults.h"
+#include "host/core/HostSession.h"
+#include "host/core/Transcript.h"
 
 #include "platform/automation/AutomationError.h"
 

@@ -4,7 +4,7 @@
 #include "ControlFinder.h"
 #include "OperatorActions.h"
 
-#include "host/HostSession.h"
+#include "host/core/HostSession.h"
 
 #include "platform/automation/AutomationError.h"
 

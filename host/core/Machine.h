@@ -1,7 +1,8 @@
 #pragma once
 
 #include "MachineParameters.h"
-#include "results/ScanDataFile.h"
+
+#include "host/results/ScanDataFile.h"
 
 #include "platform/automation/Variant.h"
 
