@@ -1,3 +1,4 @@
+#include "platform/ui/DrawnIcon.h"
 #include "platform/ui/IdleWait.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
@@ -5,6 +6,9 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -46,6 +50,28 @@ TEST(Twips, ScreenSizeInTwips)
     EXPECT_EQ(ui::screenWidthTwips(), ui::toTwipsX(geometry.width()));
     EXPECT_EQ(ui::screenHeightTwips(), ui::toTwipsY(geometry.height()));
     EXPECT_GT(ui::screenWidthTwips(), 0);
+}
+
+// ---- Drawn icons ------------------------------------------------------------------------------
+
+TEST(DrawnIcon, DrawsTheGridAtBothSizes)
+{
+    // The right half of the 24 x 24 grid, red.
+    const QIcon icon =
+        ui::drawnIcon([](QPainter &painter) { painter.fillRect(QRectF(12, 0, 12, 24), Qt::red); });
+    const QList<QSize> sizes = icon.availableSizes();
+    ASSERT_EQ(sizes.size(), 2);
+    for (const int size : {24, 48}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(sizes.contains(QSize(size, size)));
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(image.pixelColor(size - 1, size / 2), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(size / 2, size - 1), QColor(Qt::red));
+        // The left half keeps the transparent ground.
+        EXPECT_EQ(image.pixelColor(size / 2 - 1, size / 2).alpha(), 0);
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    }
 }
 
 // ---- Screen pointer -------------------------------------------------------------------------
