@@ -7,6 +7,7 @@
 #include "frmUnknownPlotNames.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
@@ -97,17 +98,11 @@ QString temporaryFile(const QString &name)
     return modUtilities::TempDirectory() + QLatin1Char('/') + name;
 }
 
-void placeInTwips(QWidget *control, const QRect &twips)
-{
-    control->setGeometry(ui::toPixelsX(twips.x()), ui::toPixelsY(twips.y()), ui::toPixelsX(twips.width()),
-                         ui::toPixelsY(twips.height()));
-}
-
 QPushButton *makeButton(QWidget *parent, QLatin1String name, int top)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
-    placeInTwips(button, QRect(ButtonLeft, top, ButtonWidth, ButtonHeight));
+    ui::placeInTwips(button, QRect(ButtonLeft, top, ButtonWidth, ButtonHeight));
     return button;
 }
 
@@ -157,34 +152,34 @@ void frmUnknownPlot::createControls()
 {
     m_picPlot = new UnknownPlotPicture(this);
     m_picPlot->setObjectName(names::picPlot);
-    placeInTwips(m_picPlot, PlotArea);
+    ui::placeInTwips(m_picPlot, PlotArea);
     m_plotBox = std::make_shared<PlotPictureBox>(m_picPlot);
 
     m_lblAutoPlot[0] = new QLabel(this);
     m_lblAutoPlot[0]->setObjectName(ControlName(names::lblAutoPlot, 0));
-    placeInTwips(m_lblAutoPlot[0], FileLabelArea);
+    ui::placeInTwips(m_lblAutoPlot[0], FileLabelArea);
     m_txtFileName = new QLineEdit(this);
     m_txtFileName->setObjectName(names::txtFileName);
-    placeInTwips(m_txtFileName, FileNameArea);
+    ui::placeInTwips(m_txtFileName, FileNameArea);
     m_lblAutoPlot[0]->setBuddy(m_txtFileName);
 
     m_lblAutoPlot[1] = new QLabel(this);
     m_lblAutoPlot[1]->setObjectName(ControlName(names::lblAutoPlot, 1));
-    placeInTwips(m_lblAutoPlot[1], ViewLabelArea);
+    ui::placeInTwips(m_lblAutoPlot[1], ViewLabelArea);
     m_cboViewNo = new QComboBox(this);
     m_cboViewNo->setObjectName(names::cboViewNo);
-    placeInTwips(m_cboViewNo, ViewListArea);
+    ui::placeInTwips(m_cboViewNo, ViewListArea);
     m_lblAutoPlot[1]->setBuddy(m_cboViewNo);
 
     m_fraPlotOutput = new QGroupBox(this);
     m_fraPlotOutput->setObjectName(names::fraPlotOutput);
-    placeInTwips(m_fraPlotOutput, OutputFrameArea);
+    ui::placeInTwips(m_fraPlotOutput, OutputFrameArea);
     m_chkReportWindow = new QCheckBox(QStringLiteral("[To Report Window]"), m_fraPlotOutput);
     m_chkReportWindow->setObjectName(names::chkReportWindow);
-    placeInTwips(m_chkReportWindow, ReportWindowArea);
+    ui::placeInTwips(m_chkReportWindow, ReportWindowArea);
     m_chkPrintSpooler = new QCheckBox(QStringLiteral("[To Printer]"), m_fraPlotOutput);
     m_chkPrintSpooler->setObjectName(names::chkPrintSpooler);
-    placeInTwips(m_chkPrintSpooler, PrintSpoolerArea);
+    ui::placeInTwips(m_chkPrintSpooler, PrintSpoolerArea);
 
     m_cmdOK = makeButton(this, names::cmdOK, OkTop);
     m_cmdCancel = makeButton(this, names::cmdCancel, CancelTop);
