@@ -12,9 +12,9 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/ScreenRes.h"
 #include "support/SharedVariables.h"
-#include "support/modMessageBox.h"
 #include "support/modStringRes.h"
 #include "support/modTouchInput.h"
 #include "support/modUtilities.h"
@@ -76,6 +76,8 @@ constexpr QRect FormPlotArea(120, 555, 8640, 5955);
 
 // Texts.
 constexpr qint32 CaptionText = 121001;
+// The title of the report's error messages.
+constexpr qint32 MessageTitle = 121049;
 constexpr qint32 FormatTabText = 121072;
 constexpr qint32 NominalsTabText = 121073;
 constexpr qint32 HeadingText = 121074;
@@ -476,13 +478,9 @@ bool FormInspectionRpt::eventFilter(QObject *watched, QEvent *event)
 
 void FormInspectionRpt::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const automation::AutomationError &error) {
-        modMessageBox::ShowErrorMessage(error, LoadText(121049));
-    } catch (const std::exception &) {
-        // Nothing more to tell the operator than what the dialog already shows.
-    }
+    // The report tells the host's error by its description alone, under the report's title. Any
+    // other failure ends quietly: there is nothing more to tell than what the dialog shows.
+    HandlerErrors::Run(handler, {HandlerErrors::Text::Description, MessageTitle, true});
 }
 
 QString FormInspectionRpt::reportFormatFlags() const

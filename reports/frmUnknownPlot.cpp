@@ -11,6 +11,7 @@
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modMessageBox.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
@@ -122,11 +123,10 @@ qint16 viewOfPlane(const Variant &plane)
     return ViewWithoutPlane;
 }
 
-void showError(const AutomationError &error)
-{
-    modMessageBox::ShowMessageBox(QString::number(error.number()) + QLatin1Char('-') + error.description(),
-                                  modMessageBox::Information, error.source());
-}
+// The scan display tells a host error as "<number>-<description>" under the error's source.
+constexpr HandlerErrors::Style ErrorStyle{HandlerErrors::Text::NumberedCompact};
+// Drawing a view: any other failure has nothing more to tell than the empty picture shows.
+constexpr HandlerErrors::Style DrawingErrorStyle{HandlerErrors::Text::NumberedCompact, 0, true};
 
 } // namespace
 
@@ -340,14 +340,12 @@ void frmUnknownPlot::viewChosen(int index)
     if (index < 0 || view == m_viewNo)
         return;
     m_viewNo = view;
-    try {
-        ui::ScreenPointerGuard busy(ui::ScreenPointer::Hourglass);
-        drawPlot();
-    } catch (const AutomationError &error) {
-        showError(error);
-    } catch (const std::exception &) {
-        // Nothing more to tell than the empty picture already shows.
-    }
+    HandlerErrors::Run(
+        [this] {
+            ui::ScreenPointerGuard busy(ui::ScreenPointer::Hourglass);
+            drawPlot();
+        },
+        DrawingErrorStyle);
 }
 
 void frmUnknownPlot::okClicked()
@@ -384,18 +382,18 @@ void frmUnknownPlot::reject()
 
 void frmUnknownPlot::printClicked()
 {
-    try {
-        QPrinter &printer = UnknownPlotPrinter::printer();
-        UnknownPlotPrinter::printPicture(printer, *m_picPlot, source("Print"));
-        // A page in a file nobody asked for would be lost: the operator learns where it is.
-        if (printer.outputFormat() == QPrinter::PdfFormat)
-            modMessageBox::ShowMessageBox(
-                modStringRes::FormatText(PrintedToFileMessage,
-                                         QDir::toNativeSeparators(printer.outputFileName())),
-                modMessageBox::Information, windowTitle());
-    } catch (const AutomationError &error) {
-        showError(error);
-    }
+    HandlerErrors::Run(
+        [this] {
+            QPrinter &printer = UnknownPlotPrinter::printer();
+            UnknownPlotPrinter::printPicture(printer, *m_picPlot, source("Print"));
+            // A page in a file nobody asked for would be lost: the operator learns where it is.
+            if (printer.outputFormat() == QPrinter::PdfFormat)
+                modMessageBox::ShowMessageBox(
+                    modStringRes::FormatText(PrintedToFileMessage,
+                                             QDir::toNativeSeparators(printer.outputFileName())),
+                    modMessageBox::Information, windowTitle());
+        },
+        ErrorStyle);
 }
 
 void frmUnknownPlot::helpClicked()

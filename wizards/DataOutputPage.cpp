@@ -2,7 +2,6 @@
 
 #include "DataOutputPageNames.h"
 #include "DataOutputVariant.h"
-#include "HandlerErrors.h"
 #include "WizardAgent.h"
 #include "WizardControlNames.h"
 #include "WizardPageHost.h"
@@ -11,6 +10,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Placement.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/SharedVariables.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"

@@ -1,7 +1,6 @@
 #include "MachineParametersPage.h"
 
 #include "ClickableFrame.h"
-#include "HandlerErrors.h"
 #include "MachineParametersPageNames.h"
 #include "MachineParametersVariant.h"
 #include "MachineValueBox.h"
@@ -13,6 +12,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Placement.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
 

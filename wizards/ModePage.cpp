@@ -1,6 +1,5 @@
 #include "ModePage.h"
 
-#include "HandlerErrors.h"
 #include "WizardAgent.h"
 #include "WizardControlNames.h"
 #include "WizardPageHost.h"
@@ -9,6 +8,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Placement.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "MotionEditPage.h"
 
 #include "CommandListModel.h"
-#include "HandlerErrors.h"
 #include "MotionEditImages.h"
 #include "MotionEditPageNames.h"
 #include "MotionEditVariant.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 
 #include <QAction>

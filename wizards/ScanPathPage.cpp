@@ -1,6 +1,5 @@
 #include "ScanPathPage.h"
 
-#include "HandlerErrors.h"
 #include "ScanDirectionGraphic.h"
 #include "ScanPathImages.h"
 #include "ScanPathPageNames.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
 

@@ -1,6 +1,5 @@
 #include "WizardFrame.h"
 
-#include "HandlerErrors.h"
 #include "MotionEditView.h"
 #include "PageFactory.h"
 #include "SidePicture.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/SharedVariables.h"
 #include "support/modMessageBox.h"
 #include "support/modStringRes.h"
