@@ -1,6 +1,7 @@
 #include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 
+#include "EnglishLocale.h"
 #include "MessageAnswerer.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,10 @@ namespace {
 const automation::AutomationError HostError(5001, QStringLiteral("Harnix.Harnix"),
                                             QStringLiteral("The probe is not set"));
 
+// Expected texts are English.
 class HandlerErrorsTest : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        modStringRes::ReleaseStrings();
-        modStringRes::MarkStringsReady();
-        qint32 language = 1033;
-        modStringRes::SetLanguage(language);
-    }
+    testsupport::EnglishLocale m_english;
 };
 
 // Each caller's style, as the operator reads it in the message box.
