@@ -9,11 +9,12 @@
 
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/ScreenRes.h"
 #include "support/SharedVariables.h"
-#include "support/modMessageBox.h"
 #include "support/modStringRes.h"
 #include "support/modTouchInput.h"
 #include "support/modUtilities.h"
@@ -75,6 +76,8 @@ constexpr QRect FormPlotArea(120, 555, 8640, 5955);
 
 // Texts.
 constexpr qint32 CaptionText = 121001;
+// The title of the report's error messages.
+constexpr qint32 MessageTitle = 121049;
 constexpr qint32 FormatTabText = 121072;
 constexpr qint32 NominalsTabText = 121073;
 constexpr qint32 HeadingText = 121074;
@@ -99,18 +102,12 @@ constexpr qint32 RemeasureText = 121014;
 constexpr qint32 EmptySlotText = 121012;
 constexpr int IdentificationLength = 75;
 
-QRect pixels(const QRect &twips)
-{
-    return QRect(ui::toPixelsX(twips.x()), ui::toPixelsY(twips.y()), ui::toPixelsX(twips.width()),
-                 ui::toPixelsY(twips.height()));
-}
-
 template<class T>
 T *make(QWidget *parent, QLatin1String name, const QRect &twips)
 {
     auto *control = new T(parent);
     control->setObjectName(name);
-    control->setGeometry(pixels(twips));
+    control->setGeometry(ui::toPixels(twips));
     return control;
 }
 
@@ -343,7 +340,7 @@ void FormInspectionRpt::fitFormatCaptions()
                                                   {m_cboIDData, IDDataListArea},
                                                   {m_cboCharClass, CharClassListArea}};
     for (const auto &[field, design] : fields) {
-        QRect place = pixels(design);
+        QRect place = ui::toPixels(design);
         place.moveLeft(place.left() + shift);
         place.setRight(std::min(place.right(), std::max(rightLimit, place.left() + 1)));
         field->setGeometry(place);
@@ -382,11 +379,11 @@ void FormInspectionRpt::layoutForm()
     const int helpLeft = TabArea.right() + 1 - width;
     const int cancelLeft = helpLeft - Gap - width;
     const int okLeft = cancelLeft - Gap - width;
-    m_cmdHelp->setGeometry(pixels(QRect(helpLeft, top, width, height)));
-    m_cmdCancel->setGeometry(pixels(QRect(cancelLeft, top, width, height)));
-    m_cmdOK->setGeometry(pixels(QRect(okLeft, top, width, height)));
-    m_cmdRepeat->setGeometry(pixels(QRect(TabArea.x(), top, width, height)));
-    m_cmdRemeasure->setGeometry(pixels(QRect(TabArea.x() + width + Gap, top, remeasureWidth, height)));
+    m_cmdHelp->setGeometry(ui::toPixels(QRect(helpLeft, top, width, height)));
+    m_cmdCancel->setGeometry(ui::toPixels(QRect(cancelLeft, top, width, height)));
+    m_cmdOK->setGeometry(ui::toPixels(QRect(okLeft, top, width, height)));
+    m_cmdRepeat->setGeometry(ui::toPixels(QRect(TabArea.x(), top, width, height)));
+    m_cmdRemeasure->setGeometry(ui::toPixels(QRect(TabArea.x() + width + Gap, top, remeasureWidth, height)));
 
     setFixedSize(ui::toPixelsX(TabArea.width() + 2 * TabArea.x()), ui::toPixelsY(top + height + Gap));
     modUtilities::CenterForm(this);
@@ -481,13 +478,9 @@ bool FormInspectionRpt::eventFilter(QObject *watched, QEvent *event)
 
 void FormInspectionRpt::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const automation::AutomationError &error) {
-        modMessageBox::ShowErrorMessage(error, LoadText(121049));
-    } catch (const std::exception &) {
-        // Nothing more to tell the operator than what the dialog already shows.
-    }
+    // The report tells the host's error by its description alone, under the report's title. Any
+    // other failure ends quietly: there is nothing more to tell than what the dialog shows.
+    HandlerErrors::Run(handler, {HandlerErrors::Text::Description, MessageTitle, true});
 }
 
 QString FormInspectionRpt::reportFormatFlags() const

@@ -127,7 +127,7 @@ private:
     void restoreHostValues();
     void releaseHost();
 
-    // Runs an event handler; an automation error is shown to the operator.
+    // Runs an event handler in the report's style of HandlerErrors.
     void guarded(const std::function<void()> &handler);
     QString defaultsKey() const;
 

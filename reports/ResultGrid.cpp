@@ -6,6 +6,7 @@
 #include "RptResults.h"
 
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
 #include "support/modUtilities.h"
@@ -48,12 +49,6 @@ constexpr qint16 MinusColumn = 3;
 constexpr qint16 DeviationColumn = 4;
 constexpr qint16 OutOfToleranceColumn = 5;
 constexpr qint16 BlankColumn = 6;
-
-void placeInTwips(QWidget *control, int left, int top, int width, int height)
-{
-    control->setGeometry(ui::toPixelsX(left), ui::toPixelsY(top), ui::toPixelsX(width),
-                         ui::toPixelsY(height));
-}
 
 // Rows whose value is not a measured quantity of its own (position, form and run-out results):
 // they have no actual to show and no nominal or minus tolerance to edit.
@@ -150,21 +145,21 @@ void ResultGrid::createControls()
 
 void ResultGrid::layoutControls()
 {
-    placeInTwips(m_picCols, ColsLeft, Margin, DataWidth, TitleHeight);
-    placeInTwips(m_picRows, Margin, DataTop, RowTitleWidth, DataHeight);
-    placeInTwips(m_picData, ColsLeft, DataTop, DataWidth, DataHeight);
-    placeInTwips(m_vsResults, ColsLeft + DataWidth, DataTop, ScrollBarWidth, DataHeight);
+    ui::placeInTwips(m_picCols, ColsLeft, Margin, DataWidth, TitleHeight);
+    ui::placeInTwips(m_picRows, Margin, DataTop, RowTitleWidth, DataHeight);
+    ui::placeInTwips(m_picData, ColsLeft, DataTop, DataWidth, DataHeight);
+    ui::placeInTwips(m_vsResults, ColsLeft + DataWidth, DataTop, ScrollBarWidth, DataHeight);
     for (int j = 0; j < ColumnSlots; ++j)
-        placeInTwips(m_txtColTitle[std::size_t(j)], j * ColumnWidth, 0, ColumnWidth, TitleHeight);
+        ui::placeInTwips(m_txtColTitle[std::size_t(j)], j * ColumnWidth, 0, ColumnWidth, TitleHeight);
     for (int i = 0; i < RowSlots; ++i)
-        placeInTwips(m_txtRowTitle[std::size_t(i)], 0, i * CellHeight, RowTitleWidth, CellHeight);
+        ui::placeInTwips(m_txtRowTitle[std::size_t(i)], 0, i * CellHeight, RowTitleWidth, CellHeight);
     for (int k = 0; k < CellCount; ++k) {
-        placeInTwips(m_txtData[std::size_t(k)], (k % ColumnSlots) * ColumnWidth,
-                     (k / ColumnSlots) * CellHeight, ColumnWidth, CellHeight);
+        ui::placeInTwips(m_txtData[std::size_t(k)], (k % ColumnSlots) * ColumnWidth,
+                         (k / ColumnSlots) * CellHeight, ColumnWidth, CellHeight);
     }
-    placeInTwips(m_cboColTitle, ColsLeft, Margin, ColumnWidth, ListHeight);
-    placeInTwips(m_cboRowTitle, Margin - RowListLeftShift, DataTop - RowListUpShift, RowListWidth,
-                 ListHeight);
+    ui::placeInTwips(m_cboColTitle, ColsLeft, Margin, ColumnWidth, ListHeight);
+    ui::placeInTwips(m_cboRowTitle, Margin - RowListLeftShift, DataTop - RowListUpShift, RowListWidth,
+                     ListHeight);
 
     const QSize size(ui::toPixelsX(ColsLeft + DataWidth + ScrollBarWidth + Margin),
                      ui::toPixelsY(DataTop + DataHeight + Margin));

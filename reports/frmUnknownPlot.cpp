@@ -7,9 +7,11 @@
 #include "frmUnknownPlotNames.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modMessageBox.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
@@ -97,17 +99,11 @@ QString temporaryFile(const QString &name)
     return modUtilities::TempDirectory() + QLatin1Char('/') + name;
 }
 
-void placeInTwips(QWidget *control, const QRect &twips)
-{
-    control->setGeometry(ui::toPixelsX(twips.x()), ui::toPixelsY(twips.y()), ui::toPixelsX(twips.width()),
-                         ui::toPixelsY(twips.height()));
-}
-
 QPushButton *makeButton(QWidget *parent, QLatin1String name, int top)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
-    placeInTwips(button, QRect(ButtonLeft, top, ButtonWidth, ButtonHeight));
+    ui::placeInTwips(button, QRect(ButtonLeft, top, ButtonWidth, ButtonHeight));
     return button;
 }
 
@@ -127,11 +123,10 @@ qint16 viewOfPlane(const Variant &plane)
     return ViewWithoutPlane;
 }
 
-void showError(const AutomationError &error)
-{
-    modMessageBox::ShowMessageBox(QString::number(error.number()) + QLatin1Char('-') + error.description(),
-                                  modMessageBox::Information, error.source());
-}
+// The scan display tells a host error as "<number>-<description>" under the error's source.
+constexpr HandlerErrors::Style ErrorStyle{HandlerErrors::Text::NumberedCompact};
+// Drawing a view: any other failure has nothing more to tell than the empty picture shows.
+constexpr HandlerErrors::Style DrawingErrorStyle{HandlerErrors::Text::NumberedCompact, 0, true};
 
 } // namespace
 
@@ -157,34 +152,34 @@ void frmUnknownPlot::createControls()
 {
     m_picPlot = new UnknownPlotPicture(this);
     m_picPlot->setObjectName(names::picPlot);
-    placeInTwips(m_picPlot, PlotArea);
+    ui::placeInTwips(m_picPlot, PlotArea);
     m_plotBox = std::make_shared<PlotPictureBox>(m_picPlot);
 
     m_lblAutoPlot[0] = new QLabel(this);
     m_lblAutoPlot[0]->setObjectName(ControlName(names::lblAutoPlot, 0));
-    placeInTwips(m_lblAutoPlot[0], FileLabelArea);
+    ui::placeInTwips(m_lblAutoPlot[0], FileLabelArea);
     m_txtFileName = new QLineEdit(this);
     m_txtFileName->setObjectName(names::txtFileName);
-    placeInTwips(m_txtFileName, FileNameArea);
+    ui::placeInTwips(m_txtFileName, FileNameArea);
     m_lblAutoPlot[0]->setBuddy(m_txtFileName);
 
     m_lblAutoPlot[1] = new QLabel(this);
     m_lblAutoPlot[1]->setObjectName(ControlName(names::lblAutoPlot, 1));
-    placeInTwips(m_lblAutoPlot[1], ViewLabelArea);
+    ui::placeInTwips(m_lblAutoPlot[1], ViewLabelArea);
     m_cboViewNo = new QComboBox(this);
     m_cboViewNo->setObjectName(names::cboViewNo);
-    placeInTwips(m_cboViewNo, ViewListArea);
+    ui::placeInTwips(m_cboViewNo, ViewListArea);
     m_lblAutoPlot[1]->setBuddy(m_cboViewNo);
 
     m_fraPlotOutput = new QGroupBox(this);
     m_fraPlotOutput->setObjectName(names::fraPlotOutput);
-    placeInTwips(m_fraPlotOutput, OutputFrameArea);
+    ui::placeInTwips(m_fraPlotOutput, OutputFrameArea);
     m_chkReportWindow = new QCheckBox(QStringLiteral("[To Report Window]"), m_fraPlotOutput);
     m_chkReportWindow->setObjectName(names::chkReportWindow);
-    placeInTwips(m_chkReportWindow, ReportWindowArea);
+    ui::placeInTwips(m_chkReportWindow, ReportWindowArea);
     m_chkPrintSpooler = new QCheckBox(QStringLiteral("[To Printer]"), m_fraPlotOutput);
     m_chkPrintSpooler->setObjectName(names::chkPrintSpooler);
-    placeInTwips(m_chkPrintSpooler, PrintSpoolerArea);
+    ui::placeInTwips(m_chkPrintSpooler, PrintSpoolerArea);
 
     m_cmdOK = makeButton(this, names::cmdOK, OkTop);
     m_cmdCancel = makeButton(this, names::cmdCancel, CancelTop);
@@ -345,14 +340,12 @@ void frmUnknownPlot::viewChosen(int index)
     if (index < 0 || view == m_viewNo)
         return;
     m_viewNo = view;
-    try {
-        ui::ScreenPointerGuard busy(ui::ScreenPointer::Hourglass);
-        drawPlot();
-    } catch (const AutomationError &error) {
-        showError(error);
-    } catch (const std::exception &) {
-        // Nothing more to tell than the empty picture already shows.
-    }
+    HandlerErrors::Run(
+        [this] {
+            ui::ScreenPointerGuard busy(ui::ScreenPointer::Hourglass);
+            drawPlot();
+        },
+        DrawingErrorStyle);
 }
 
 void frmUnknownPlot::okClicked()
@@ -389,18 +382,18 @@ void frmUnknownPlot::reject()
 
 void frmUnknownPlot::printClicked()
 {
-    try {
-        QPrinter &printer = UnknownPlotPrinter::printer();
-        UnknownPlotPrinter::printPicture(printer, *m_picPlot, source("Print"));
-        // A page in a file nobody asked for would be lost: the operator learns where it is.
-        if (printer.outputFormat() == QPrinter::PdfFormat)
-            modMessageBox::ShowMessageBox(
-                modStringRes::FormatText(PrintedToFileMessage,
-                                         QDir::toNativeSeparators(printer.outputFileName())),
-                modMessageBox::Information, windowTitle());
-    } catch (const AutomationError &error) {
-        showError(error);
-    }
+    HandlerErrors::Run(
+        [this] {
+            QPrinter &printer = UnknownPlotPrinter::printer();
+            UnknownPlotPrinter::printPicture(printer, *m_picPlot, source("Print"));
+            // A page in a file nobody asked for would be lost: the operator learns where it is.
+            if (printer.outputFormat() == QPrinter::PdfFormat)
+                modMessageBox::ShowMessageBox(
+                    modStringRes::FormatText(PrintedToFileMessage,
+                                             QDir::toNativeSeparators(printer.outputFileName())),
+                    modMessageBox::Information, windowTitle());
+        },
+        ErrorStyle);
 }
 
 void frmUnknownPlot::helpClicked()

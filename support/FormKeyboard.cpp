@@ -4,6 +4,7 @@
 #include "ScreenRes.h"
 #include "modStringRes.h"
 #include "modUtilities.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 
 #include <QLabel>
@@ -72,13 +73,6 @@ QString keyCaption(const QString &tag)
     if (tag.size() == 2)
         return keyCharacter(tag.at(0)) + QLatin1Char('\n') + keyCharacter(tag.at(1));
     return keyCharacter(tag.at(0));
-}
-
-void place(QWidget *control, int left, int top, int width, int height)
-{
-    const int x = ui::toPixelsX(left);
-    const int y = ui::toPixelsY(top);
-    control->setGeometry(x, y, ui::toPixelsX(left + width) - x, ui::toPixelsY(top + height) - y);
 }
 
 } // namespace
@@ -172,8 +166,8 @@ void FormKeyboard::layoutKeys()
 
     const int rowWidth = KeysPerRow * m_keyWidth;
     const int rightEdge = m_rowLeft[0] + rowWidth;
-    place(m_lblPrompt, m_rowLeft[0], PromptTop, rowWidth, PromptHeight);
-    place(m_txtText, m_rowLeft[0], TextTop, rowWidth, h);
+    ui::placeInTwips(m_lblPrompt, m_rowLeft[0], PromptTop, rowWidth, PromptHeight);
+    ui::placeInTwips(m_txtText, m_rowLeft[0], TextTop, rowWidth, h);
     screenRes.SetLabel(m_lblPrompt);
     screenRes.SetLabel(m_txtText);
     m_keysTop = TextTop + h + KeysBelowText;
@@ -209,7 +203,7 @@ void FormKeyboard::layoutKeys()
 
 void FormKeyboard::placeKey(QPushButton *key, int left, int top, int width)
 {
-    place(key, left, top, width, m_keyHeight);
+    ui::placeInTwips(key, left, top, width, m_keyHeight);
 }
 
 QString FormKeyboard::InputString(const QString &sPrompt, const QString &sInitial)

@@ -6,6 +6,7 @@
 #include "modTouchInput.h"
 #include "modUtilities.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 
 #include <QFrame>
@@ -39,13 +40,6 @@ constexpr qint32 TextEnter = 110036;
 constexpr qint32 TextClear = 110037;
 constexpr qint32 TextDelete = 110038;
 constexpr qint32 TextCancel = 110005;
-
-void place(QWidget *control, int left, int top, int width, int height)
-{
-    const int x = ui::toPixelsX(left);
-    const int y = ui::toPixelsY(top);
-    control->setGeometry(x, y, ui::toPixelsX(left + width) - x, ui::toPixelsY(top + height) - y);
-}
 
 // The default as the keypad shows it: numbers in the operator's locale, as they were typed.
 QString defaultText(const QVariant &value)
@@ -175,7 +169,7 @@ void FormKeypad::layoutControls()
 
     auto column = [w](int c) { return Margin + c * (w + KeyGap); };
     auto row = [h](int r) { return KeysTop + r * (h + KeyGap); };
-    auto placeKey = [&](QPushButton *key, int c, int r) { place(key, column(c), row(r), w, h); };
+    auto placeKey = [&](QPushButton *key, int c, int r) { ui::placeInTwips(key, column(c), row(r), w, h); };
 
     placeKey(m_cmdDigit[7], 0, 0);
     placeKey(m_cmdDigit[8], 1, 0);
@@ -188,7 +182,7 @@ void FormKeypad::layoutControls()
     placeKey(m_cmdDigit[1], 0, 2);
     placeKey(m_cmdDigit[2], 1, 2);
     placeKey(m_cmdDigit[3], 2, 2);
-    place(m_cmdEnter, column(3), row(2), w, 2 * h + EnterExtraHeight);
+    ui::placeInTwips(m_cmdEnter, column(3), row(2), w, 2 * h + EnterExtraHeight);
     placeKey(m_cmdDigit[0], 0, 3);
     placeKey(m_cmdPeriod, 1, 3);
     placeKey(m_cmdSign, 2, 3);
@@ -196,11 +190,11 @@ void FormKeypad::layoutControls()
     const int innerWidth = 4 * w + 3 * KeyGap;
     const int formWidth = innerWidth + 2 * Margin;
     const int cancelTop = row(3) + h + CancelGap;
-    place(m_cmdCancel, (formWidth - 3 * w) / 2, cancelTop, 3 * w, h);
+    ui::placeInTwips(m_cmdCancel, (formWidth - 3 * w) / 2, cancelTop, 3 * w, h);
 
-    place(m_lblPrompt, Margin, PromptTop, innerWidth, PromptHeight);
-    place(m_fraNumber, Margin, NumberTop, innerWidth, NumberHeight);
-    place(m_lblNumber, NumberLabelLeft, 0, innerWidth - NumberLabelInset, NumberHeight);
+    ui::placeInTwips(m_lblPrompt, Margin, PromptTop, innerWidth, PromptHeight);
+    ui::placeInTwips(m_fraNumber, Margin, NumberTop, innerWidth, NumberHeight);
+    ui::placeInTwips(m_lblNumber, NumberLabelLeft, 0, innerWidth - NumberLabelInset, NumberHeight);
     screenRes.SetLabel(m_lblPrompt);
     QFont numberFont = m_lblNumber->font();
     numberFont.setPointSize(screenRes.TitleFontSize());

@@ -3,6 +3,7 @@
 #include "modStringRes.h"
 #include "modUtilities.h"
 #include "platform/ui/IdleWait.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 
 #include <QFontMetrics>
@@ -190,9 +191,9 @@ frmMessageBox::frmMessageBox(QWidget *parent)
     modUtilities::ApplyFormFont(this);
 
     buttonTemplate->setText(modStringRes::LoadText(110004));
-    place(m_lblMsg, LabelLeft, LabelTop, ButtonWidth, ButtonHeight);
-    place(m_picIcon, IconLeft, IconTop, IconSize, IconSize);
-    place(buttonTemplate, 0, 0, ButtonWidth, ButtonHeight);
+    ui::placeInTwips(m_lblMsg, LabelLeft, LabelTop, ButtonWidth, ButtonHeight);
+    ui::placeInTwips(m_picIcon, IconLeft, IconTop, IconSize, IconSize);
+    ui::placeInTwips(buttonTemplate, 0, 0, ButtonWidth, ButtonHeight);
 }
 
 frmMessageBox::~frmMessageBox() = default;
@@ -409,11 +410,11 @@ void frmMessageBox::SizeToText(const QString &sText)
                                                              : labelHeight + MinimumButtonArea;
     setFixedSize(ui::toPixelsX(m_width - m_frameWidth), ui::toPixelsY(m_height - m_frameTop - m_frameBottom));
 
-    place(m_lblMsg, left, top, labelWidth, labelHeight);
+    ui::placeInTwips(m_lblMsg, left, top, labelWidth, labelHeight);
 
     if (m_hasIcon) {
         const int iconTop = std::max(roundTwips((labelHeight - IconSize) / 2.0) - top, top);
-        place(m_picIcon, IconLeft, iconTop, IconSize, IconSize);
+        ui::placeInTwips(m_picIcon, IconLeft, iconTop, IconSize, IconSize);
     }
 }
 
@@ -427,7 +428,8 @@ void frmMessageBox::ArrangeButtons()
     const int rightmostLeft = m_width - width - Margin;
     const int buttonTop = m_height - height - ButtonBottomSpace;
     for (int i = 1; i <= m_buttonCount; ++i)
-        place(m_cmdButton.at(i), rightmostLeft - (m_buttonCount - i) * pitch, buttonTop, width, height);
+        ui::placeInTwips(m_cmdButton.at(i), rightmostLeft - (m_buttonCount - i) * pitch, buttonTop, width,
+                         height);
 }
 
 void frmMessageBox::CenterOnScreen()
@@ -473,11 +475,4 @@ void frmMessageBox::measureWindowFrame()
     m_frameWidth = ui::toTwipsX(2 * border);
     m_frameTop = ui::toTwipsY(titleBar + border);
     m_frameBottom = ui::toTwipsY(border);
-}
-
-void frmMessageBox::place(QWidget *control, int left, int top, int width, int height) const
-{
-    const int x = ui::toPixelsX(left);
-    const int y = ui::toPixelsY(top);
-    control->setGeometry(x, y, ui::toPixelsX(left + width) - x, ui::toPixelsY(top + height) - y);
 }

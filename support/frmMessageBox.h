@@ -57,7 +57,6 @@ private:
     void buttonClicked(int index);
     QPushButton *cancelButton() const;
     void measureWindowFrame();
-    void place(QWidget *control, int left, int top, int width, int height) const;
 
     QLabel *m_lblMsg = nullptr;
     QLabel *m_picIcon = nullptr;

@@ -2,15 +2,15 @@
 
 #include "DataOutputPageNames.h"
 #include "DataOutputVariant.h"
-#include "HandlerErrors.h"
-#include "Placement.h"
 #include "WizardAgent.h"
 #include "WizardControlNames.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
 #include "WizardVariant.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/SharedVariables.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
@@ -125,7 +125,7 @@ DataOutputPage::DataOutputPage(WizardPageHost &host, int pageIndex, QWidget *par
     m_lblHeading->setObjectName(ControlName(WizardControlNames::lblHeading, 2));
     m_lblHeading->setWordWrap(true);
     m_lblHeading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeInTwips(m_lblHeading, 240, 120, 7725, 780);
+    ui::placeInTwips(m_lblHeading, 240, 120, 7725, 780);
 
     createOutputFrame();
     createFeatureFrame();
@@ -136,48 +136,48 @@ void DataOutputPage::createOutputFrame()
 {
     m_fraDataOutput = new QGroupBox(QStringLiteral("[Data Output]"), this);
     m_fraDataOutput->setObjectName(names::fraDataOutput);
-    placeInTwips(m_fraDataOutput, 240, 1020, 7725, 2220);
+    ui::placeInTwips(m_fraDataOutput, 240, 1020, 7725, 2220);
 
     m_lblFileName = makeLabel(m_fraDataOutput, names::lblFileName, QStringLiteral("[File &Name]"));
-    placeInTwips(m_lblFileName, 240, 390, 1200, 255);
+    ui::placeInTwips(m_lblFileName, 240, 390, 1200, 255);
     // The name is chosen through Save As only; the box shows it without its folder.
     m_txtFileName = new QLineEdit(m_fraDataOutput);
     m_txtFileName->setObjectName(names::txtFileName);
     m_txtFileName->setEnabled(false);
-    placeInTwips(m_txtFileName, 1500, 360, 3600, 315);
+    ui::placeInTwips(m_txtFileName, 1500, 360, 3600, 315);
     m_lblFileName->setBuddy(m_txtFileName);
 
     m_cmdSave = new QPushButton(QStringLiteral("[Save As]"), m_fraDataOutput);
     m_cmdSave->setObjectName(names::cmdSave);
-    placeInTwips(m_cmdSave, 5220, 345, 1125, 345);
+    ui::placeInTwips(m_cmdSave, 5220, 345, 1125, 345);
     connect(m_cmdSave, &QPushButton::clicked, this, &DataOutputPage::cmdSaveClicked);
 
     if (m_variant.clearButton) {
         m_cmdClear = new QPushButton(QStringLiteral("[Clear]"), m_fraDataOutput);
         m_cmdClear->setObjectName(names::cmdClear);
-        placeInTwips(m_cmdClear, 6435, 345, 1125, 345);
+        ui::placeInTwips(m_cmdClear, 6435, 345, 1125, 345);
         connect(m_cmdClear, &QPushButton::clicked, this, &DataOutputPage::cmdClearClicked);
     }
 
     // Nothing to append to until a file has been chosen.
     m_chkAppendData =
         makeCheckBox(m_fraDataOutput, names::chkAppendData, QStringLiteral("[Append Data to File]"));
-    placeInTwips(m_chkAppendData, 240, 900, 3600, 300);
+    ui::placeInTwips(m_chkAppendData, 240, 900, 3600, 300);
     m_chkAppendData->setEnabled(false);
     connect(m_chkAppendData, &QCheckBox::toggled, this, &DataOutputPage::chkAppendDataToggled);
 
     m_chkClearBuffer =
         makeCheckBox(m_fraDataOutput, names::chkClearBuffer, QStringLiteral("[Clear Summation Array]"));
-    placeInTwips(m_chkClearBuffer, 240, 1290, 3600, 300);
+    ui::placeInTwips(m_chkClearBuffer, 240, 1290, 3600, 300);
     connect(m_chkClearBuffer, &QCheckBox::toggled, this, &DataOutputPage::chkClearBufferToggled);
 
     m_chkBufferMove = makeCheckBox(m_fraDataOutput, names::chkBufferMove,
                                    QStringLiteral("[Send Points to Summation Array]"));
-    placeInTwips(m_chkBufferMove, 240, 1680, 3840, 300);
+    ui::placeInTwips(m_chkBufferMove, 240, 1680, 3840, 300);
     connect(m_chkBufferMove, &QCheckBox::toggled, this, &DataOutputPage::chkBufferMoveToggled);
 
     m_chkPlotPoints = makeCheckBox(m_fraDataOutput, names::chkPlotPoints, QStringLiteral("[Plot Points]"));
-    placeInTwips(m_chkPlotPoints, 4200, 900, 3300, 300);
+    ui::placeInTwips(m_chkPlotPoints, 4200, 900, 3300, 300);
     if (m_variant.plotPoints)
         connect(m_chkPlotPoints, &QCheckBox::toggled, this, &DataOutputPage::chkPlotPointsToggled);
     else
@@ -189,11 +189,11 @@ void DataOutputPage::createFeatureFrame()
     // A feature is fitted to the points of the summation array, so it waits for them to go there.
     m_fraFeature = new QGroupBox(QStringLiteral("[Feature]"), this);
     m_fraFeature->setObjectName(names::fraFeature);
-    placeInTwips(m_fraFeature, 240, 3420, 3765, 1680);
+    ui::placeInTwips(m_fraFeature, 240, 3420, 3765, 1680);
     m_fraFeature->setEnabled(false);
 
     m_chkBestFit = makeCheckBox(m_fraFeature, names::chkBestFit, QStringLiteral("[Build Feature]"));
-    placeInTwips(m_chkBestFit, 240, 390, 3300, 300);
+    ui::placeInTwips(m_chkBestFit, 240, 390, 3300, 300);
     m_chkBestFit->setEnabled(false);
     connect(m_chkBestFit, &QCheckBox::toggled, this, &DataOutputPage::chkBestFitToggled);
 
@@ -202,14 +202,14 @@ void DataOutputPage::createFeatureFrame()
     for (const FeatureChoice &choice : FeatureChoices)
         m_cboFeatureType->addItem(QString::fromLatin1(choice.designText));
     m_cboFeatureType->setCurrentIndex(-1);
-    placeInTwips(m_cboFeatureType, 240, 900, 1710, 315);
+    ui::placeInTwips(m_cboFeatureType, 240, 900, 1710, 315);
     m_cboFeatureType->setEnabled(false);
     connect(m_cboFeatureType, &QComboBox::activated, this,
             [this] { HandlerErrors::Run([this] { featureTypeChosen(); }); });
 
     m_cboCompType = new QComboBox(m_fraFeature);
     m_cboCompType->setObjectName(names::cboCompType);
-    placeInTwips(m_cboCompType, 2070, 900, 1455, 315);
+    ui::placeInTwips(m_cboCompType, 2070, 900, 1455, 315);
     m_cboCompType->setEnabled(false);
     connect(m_cboCompType, &QComboBox::activated, this,
             [this] { HandlerErrors::Run([this] { compTypeChosen(); }); });
@@ -219,16 +219,16 @@ void DataOutputPage::createAdditionalInfoFrame()
 {
     m_fraAddInfo = new QGroupBox(QStringLiteral("[Additional Information]"), this);
     m_fraAddInfo->setObjectName(names::fraAddInfo);
-    placeInTwips(m_fraAddInfo, 4200, 3420, 3765, 1680);
+    ui::placeInTwips(m_fraAddInfo, 4200, 3420, 3765, 1680);
 
     const std::array<QString, 3> designTexts{QStringLiteral("[PART =]"), QStringLiteral("[PIECE =]"),
                                              QStringLiteral("[R =]")};
     for (int i = 0; i < 3; ++i) {
         m_lblQData[i] = makeLabel(m_fraAddInfo, ControlName(names::lblQData, i), designTexts[i]);
-        placeInTwips(m_lblQData[i], 240, 390 + i * 390, 1020, 255);
+        ui::placeInTwips(m_lblQData[i], 240, 390 + i * 390, 1020, 255);
         m_txtQData[i] = new QLineEdit(m_fraAddInfo);
         m_txtQData[i]->setObjectName(ControlName(names::txtQData, i));
-        placeInTwips(m_txtQData[i], 1320, 360 + i * 390, 2205, 315);
+        ui::placeInTwips(m_txtQData[i], 1320, 360 + i * 390, 2205, 315);
         m_txtQData[i]->installEventFilter(this);
     }
 
@@ -238,7 +238,7 @@ void DataOutputPage::createAdditionalInfoFrame()
         m_txtIGES->setObjectName(names::txtIGES);
         m_txtIGES->setFont(QFont(QStringLiteral("Terminal"), 9));
         m_txtIGES->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        placeInTwips(m_txtIGES, 120, 300, 3525, 1260);
+        ui::placeInTwips(m_txtIGES, 120, 300, 3525, 1260);
         m_txtIGES->setEnabled(false);
         m_txtIGES->hide();
     }

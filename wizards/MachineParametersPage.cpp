@@ -1,18 +1,18 @@
 #include "MachineParametersPage.h"
 
 #include "ClickableFrame.h"
-#include "HandlerErrors.h"
 #include "MachineParametersPageNames.h"
 #include "MachineParametersVariant.h"
 #include "MachineValueBox.h"
-#include "Placement.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
 #include "WizardVariant.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
 
@@ -95,7 +95,7 @@ MachineParametersPage::MachineParametersPage(const MachineParametersVariant &var
         makeLabel(this, names::lblDccSettings, QStringLiteral("[Adjust any parameter as necessary.]"));
     m_lblDccSettings->setWordWrap(true);
     m_lblDccSettings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeInTwips(m_lblDccSettings, 240, 120, 7725, 495);
+    ui::placeInTwips(m_lblDccSettings, 240, 120, 7725, 495);
 
     createParameterRows();
     m_tolerances[0] =
@@ -116,15 +116,16 @@ void MachineParametersPage::createParameterRows()
     for (int row = 0; row < m_variant.parameters.size(); ++row) {
         const DccParameter &parameter = m_variant.parameters.at(row);
         QLabel *label = makeLabel(this, ControlName(names::lblDccData, parameter.labelIndex), QString());
-        placeInTwips(label, LabelLeft, parameter.topTwips + TextOffset, LabelWidth, TextHeight);
+        ui::placeInTwips(label, LabelLeft, parameter.topTwips + TextOffset, LabelWidth, TextHeight);
         m_lblDccData[parameter.labelIndex] = label;
 
         MachineValueBox *box = createValueBox(this, parameter.boxIndex);
-        placeInTwips(box, BoxLeft, parameter.topTwips, BoxWidth, BoxHeight);
+        ui::placeInTwips(box, BoxLeft, parameter.topTwips, BoxWidth, BoxHeight);
         connect(box, &MachineValueBox::activated, this, [this, row] { parameterActivated(row); });
 
         QLabel *unit = createUnitLabel(this, parameter.unitIndex);
-        placeInTwips(unit, BoxLeft + BoxWidth + 105, parameter.topTwips + TextOffset, UnitWidth, TextHeight);
+        ui::placeInTwips(unit, BoxLeft + BoxWidth + 105, parameter.topTwips + TextOffset, UnitWidth,
+                         TextHeight);
     }
 
     // The tracking boxes belong to the soft probe. Where no row shows them they exist but are
@@ -132,7 +133,7 @@ void MachineParametersPage::createParameterRows()
     for (int index : {TrackSpeedBox, TrackZoneBox}) {
         auto *box = new QLineEdit(this);
         box->setObjectName(ControlName(names::txtDccData, index));
-        placeInTwips(box, TrackBoxLeft, 720 + (index - TrackSpeedBox) * 450, BoxWidth, BoxHeight);
+        ui::placeInTwips(box, TrackBoxLeft, 720 + (index - TrackSpeedBox) * 450, BoxWidth, BoxHeight);
         box->hide();
         box->setEnabled(false);
         m_txtDccData[index] = box;
@@ -149,19 +150,19 @@ MachineParametersPage::createToleranceGroup(QLatin1String frameName, QLatin1Stri
     group.agentCall = agentCall;
     group.frame = new ClickableFrame(QString(), this);
     group.frame->setObjectName(frameName);
-    placeInTwips(group.frame, left, ToleranceTop, ToleranceWidth, ToleranceHeight);
+    ui::placeInTwips(group.frame, left, ToleranceTop, ToleranceWidth, ToleranceHeight);
     const int groupIndex = firstBox == MoveToleranceFirstBox ? 0 : 1;
     for (int axis = 0; axis < 3; ++axis) {
         const int top = 390 + axis * 420;
         group.axisLabels[axis] = makeLabel(group.frame, ControlName(labelName, axis), AxisLabels[axis]);
-        placeInTwips(group.axisLabels[axis], 240, top + TextOffset, 375, TextHeight);
+        ui::placeInTwips(group.axisLabels[axis], 240, top + TextOffset, 375, TextHeight);
         MachineValueBox *box = createValueBox(group.frame, firstBox + axis);
-        placeInTwips(box, 720, top, BoxWidth, BoxHeight);
+        ui::placeInTwips(box, 720, top, BoxWidth, BoxHeight);
         // A tolerance box stands for its frame: the three values are changed together.
         connect(box, &MachineValueBox::activated, this,
                 [this, groupIndex] { toleranceActivated(groupIndex); });
         QLabel *unit = createUnitLabel(group.frame, firstBox + axis);
-        placeInTwips(unit, 720 + BoxWidth + 105, top + TextOffset, UnitWidth, TextHeight);
+        ui::placeInTwips(unit, 720 + BoxWidth + 105, top + TextOffset, UnitWidth, TextHeight);
     }
     return group;
 }
@@ -170,12 +171,12 @@ void MachineParametersPage::createWorkingPlane()
 {
     m_fraWrkPlane = new QGroupBox(QStringLiteral("[Working Plane]"), this);
     m_fraWrkPlane->setObjectName(m_variant.planeFrameName);
-    placeInTwips(m_fraWrkPlane, WorkingPlaneArea);
+    ui::placeInTwips(m_fraWrkPlane, WorkingPlaneArea);
     for (int index = 0; index < int(m_optWrkPlane.size()); ++index) {
         auto *option = new QRadioButton(PlaneNames[index], m_fraWrkPlane);
         option->setObjectName(ControlName(names::optWrkPlane, index));
         // No wider than its text: a radio button answers clicks on its indicator and text only.
-        placeInTwips(option, 480 + index * 1800, 330, 735, 300);
+        ui::placeInTwips(option, 480 + index * 1800, 330, 735, 300);
         m_optWrkPlane[index] = option;
         connect(option, &QRadioButton::pressed, this, [this, index] { optWrkPlanePressed(index); });
         connect(option, &QRadioButton::toggled, this,

@@ -1,14 +1,14 @@
 #include "ModePage.h"
 
-#include "HandlerErrors.h"
-#include "Placement.h"
 #include "WizardAgent.h"
 #include "WizardControlNames.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
 #include "WizardVariant.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 
 #include <QCheckBox>
@@ -40,11 +40,11 @@ ModePage::ModePage(WizardPageHost &host, int pageIndex, QWidget *parent)
     m_lblHeading = makeLabel(
         this, ControlName(names::lblHeading, 0),
         QStringLiteral("[Select the program settings appropriate for measuring this feature.]"), true);
-    placeInTwips(m_lblHeading, 240, 120, 7725, 600);
+    ui::placeInTwips(m_lblHeading, 240, 120, 7725, 600);
 
     m_fraMode = new QGroupBox(QStringLiteral("[Mode]"), this);
     m_fraMode->setObjectName(names::fraMode);
-    placeInTwips(m_fraMode, 240, 900, 7725, 2430);
+    ui::placeInTwips(m_fraMode, 240, 900, 7725, 2430);
 
     const std::array<QString, 2> optionTexts{QStringLiteral("[&Manual Mode]"),
                                              QStringLiteral("[&Automatic Mode]")};
@@ -54,9 +54,9 @@ ModePage::ModePage(WizardPageHost &host, int pageIndex, QWidget *parent)
     for (int i = 0; i < 2; ++i) {
         m_optMode[i] = new QRadioButton(optionTexts[i], m_fraMode);
         m_optMode[i]->setObjectName(ControlName(names::optMode, i));
-        placeInTwips(m_optMode[i], 240, 360 + i * 1005, 4200, 300);
+        ui::placeInTwips(m_optMode[i], 240, 360 + i * 1005, 4200, 300);
         m_lblMode[i] = makeLabel(m_fraMode, ControlName(names::lblMode, i), explanations[i], true);
-        placeInTwips(m_lblMode[i], 600, 690 + i * 1005, 6885, 540);
+        ui::placeInTwips(m_lblMode[i], 600, 690 + i * 1005, 6885, 540);
         connect(m_optMode[i], &QRadioButton::toggled, this,
                 [this, i](bool checked) { optModeToggled(i, checked); });
     }
@@ -66,23 +66,23 @@ ModePage::ModePage(WizardPageHost &host, int pageIndex, QWidget *parent)
     m_lblMode[0]->setEnabled(false);
 
     m_lblOpPrompt = makeLabel(this, names::lblOpPrompt, QStringLiteral("[Operator Prompt:]"), false);
-    placeInTwips(m_lblOpPrompt, 240, 3585, 2040, 255);
+    ui::placeInTwips(m_lblOpPrompt, 240, 3585, 2040, 255);
     m_lblOpPrompt->setEnabled(false);
     m_cboOpPrompt = new QComboBox(this);
     m_cboOpPrompt->setObjectName(names::cboOpPrompt);
-    placeInTwips(m_cboOpPrompt, 2400, 3525, 5565, 315);
+    ui::placeInTwips(m_cboOpPrompt, 2400, 3525, 5565, 315);
     m_cboOpPrompt->setEnabled(false);
 
     m_chkProbeComp = new QCheckBox(QStringLiteral("[Probe &Compensation]"), this);
     m_chkProbeComp->setObjectName(names::chkProbeComp);
-    placeInTwips(m_chkProbeComp, 240, 4230, 4200, 300);
+    ui::placeInTwips(m_chkProbeComp, 240, 4230, 4200, 300);
     m_chkProbeComp->setEnabled(host.variant().probeCompensationAvailable);
     connect(m_chkProbeComp, &QCheckBox::toggled, this, &ModePage::chkProbeCompToggled);
 
     m_lblProbeComp = makeLabel(
         this, names::lblProbeComp,
         QStringLiteral("[Select this option to correct for the physical radius of the probe.]"), true);
-    placeInTwips(m_lblProbeComp, 600, 4560, 7365, 540);
+    ui::placeInTwips(m_lblProbeComp, 600, 4560, 7365, 540);
 }
 
 void ModePage::loadCaptions()

@@ -1,14 +1,12 @@
 #include "MotionEditImages.h"
 
 #include "MotionEditPageNames.h"
+#include "platform/ui/DrawnIcon.h"
 
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPolygonF>
-
-#include <functional>
 
 namespace MotionEditImages {
 
@@ -20,23 +18,6 @@ const QColor RunColour(30, 140, 60);
 const QColor HaltColour(200, 40, 30);
 const QColor MoveColour(40, 90, 170);
 const QColor Ink(50, 50, 50);
-
-// Each picture is drawn on a 24 x 24 grid, at two sizes so it stays sharp on any screen.
-QIcon drawn(const std::function<void(QPainter &)> &draw)
-{
-    QIcon icon;
-    for (const int size : {24, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 24.0, size / 24.0);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 void fillPolygon(QPainter &painter, const QPolygonF &polygon, const QColor &colour)
 {
@@ -73,7 +54,7 @@ void commandLines(QPainter &painter)
 QIcon restart()
 {
     // Back to the first line: a bar and an arrow pointing at it.
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         bar(painter, 4, MoveColour);
         fillPolygon(painter, triangleLeft(7, 15), MoveColour);
         fillPolygon(painter, triangleLeft(13, 21), MoveColour);
@@ -82,7 +63,7 @@ QIcon restart()
 
 QIcon stepBack()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         bar(painter, 5, MoveColour);
         fillPolygon(painter, triangleLeft(8, 19), MoveColour);
     });
@@ -90,12 +71,12 @@ QIcon stepBack()
 
 QIcon start()
 {
-    return drawn([](QPainter &painter) { fillPolygon(painter, triangleRight(6, 19), RunColour); });
+    return ui::drawnIcon([](QPainter &painter) { fillPolygon(painter, triangleRight(6, 19), RunColour); });
 }
 
 QIcon step()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         fillPolygon(painter, triangleRight(5, 16), RunColour);
         bar(painter, 16, RunColour);
     });
@@ -103,7 +84,7 @@ QIcon step()
 
 QIcon pause()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         bar(painter, 7, Ink);
         bar(painter, 14, Ink);
     });
@@ -111,7 +92,7 @@ QIcon pause()
 
 QIcon stop()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(HaltColour);
         painter.drawRect(QRectF(6, 6, 12, 12));
@@ -121,7 +102,7 @@ QIcon stop()
 QIcon record()
 {
     // The recording dot beside the handset of the remote control unit.
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         painter.setPen(QPen(Ink, 1.2));
         painter.setBrush(QColor(210, 210, 215));
         painter.drawRoundedRect(QRectF(13, 3, 8, 18), 2, 2);
@@ -135,7 +116,7 @@ QIcon record()
 
 QIcon insert()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         commandLines(painter);
         painter.setPen(QPen(RunColour, 2.6, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(18.5, 12), QPointF(18.5, 21));
@@ -145,7 +126,7 @@ QIcon insert()
 
 QIcon deleteCommand()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         commandLines(painter);
         painter.setPen(QPen(HaltColour, 2.6, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(15, 13), QPointF(22, 20));
@@ -156,7 +137,7 @@ QIcon deleteCommand()
 QIcon undelete()
 {
     // A line coming back: a curved arrow turning back to the list.
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         commandLines(painter);
         QPainterPath path(QPointF(20, 20));
         path.cubicTo(QPointF(23, 14), QPointF(21, 9), QPointF(16, 9));
@@ -170,12 +151,12 @@ QIcon undelete()
 QIcon blank()
 {
     // Transparent, so that every line keeps its text at the same place.
-    return drawn([](QPainter &) {});
+    return ui::drawnIcon([](QPainter &) {});
 }
 
 QIcon current()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         fillPolygon(painter,
                     QPolygonF({QPointF(3, 9), QPointF(12, 9), QPointF(12, 4), QPointF(21, 12),
                                QPointF(12, 20), QPointF(12, 15), QPointF(3, 15)}),
@@ -185,7 +166,7 @@ QIcon current()
 
 QIcon deletedMark()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         painter.setPen(QPen(HaltColour, 3, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(6, 6), QPointF(18, 18));
         painter.drawLine(QPointF(18, 6), QPointF(6, 18));

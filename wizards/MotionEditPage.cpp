@@ -1,17 +1,18 @@
 #include "MotionEditPage.h"
 
 #include "CommandListModel.h"
-#include "HandlerErrors.h"
 #include "MotionEditImages.h"
 #include "MotionEditPageNames.h"
 #include "MotionEditVariant.h"
-#include "Placement.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardVariant.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 
 #include <QAction>
@@ -85,10 +86,10 @@ MotionEditPage::MotionEditPage(WizardPageHost &host, int pageIndex, QWidget *par
     m_lblHeading->setObjectName(ControlName(names::lblHeading, names::headingIndex));
     m_lblHeading->setWordWrap(true);
     m_lblHeading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeInTwips(m_lblHeading, 240, 120, 7725, 600);
+    ui::placeInTwips(m_lblHeading, 240, 120, 7725, 600);
 
     createToolbar();
-    placeInTwips(m_tlbMotionEdit, 240, 780, 7725, 480);
+    ui::placeInTwips(m_tlbMotionEdit, 240, 780, 7725, 480);
 
     m_model = new CommandListModel(this);
     // The column's title has no text of its own among the system's texts.
@@ -105,7 +106,7 @@ MotionEditPage::MotionEditPage(WizardPageHost &host, int pageIndex, QWidget *par
     m_lvwCommands->setAllColumnsShowFocus(true);
     m_lvwCommands->header()->setStretchLastSection(false);
     m_lvwCommands->setModel(m_model);
-    placeInTwips(m_lvwCommands, 240, 1320, 7725, 4875);
+    ui::placeInTwips(m_lvwCommands, 240, 1320, 7725, 4875);
     connect(m_lvwCommands, &QAbstractItemView::clicked, this, &MotionEditPage::lvwCommandsClicked);
 
     m_followTimer = new QTimer(this);

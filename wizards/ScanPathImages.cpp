@@ -1,33 +1,16 @@
 #include "ScanPathImages.h"
 
+#include "platform/ui/DrawnIcon.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <array>
-#include <functional>
 
 namespace ScanPathImages {
 
 namespace {
-
-// Each picture is drawn on a 24 x 24 grid, at two sizes so it stays sharp on any screen.
-QIcon drawn(const std::function<void(QPainter &)> &draw)
-{
-    QIcon icon;
-    for (const int size : {24, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 24.0, size / 24.0);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 void arrowHead(QPainter &painter, const QPointF &tip, const QPointF &back1, const QPointF &back2,
                const QColor &colour)
@@ -42,7 +25,7 @@ void arrowHead(QPainter &painter, const QPointF &tip, const QPointF &back1, cons
 
 QIcon teach()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         // The part's surface.
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(150, 160, 175));
@@ -62,7 +45,7 @@ QIcon teach()
 
 QIcon reset()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         const QColor colour(30, 90, 170);
         painter.setPen(QPen(colour, 2.4, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
@@ -74,7 +57,7 @@ QIcon reset()
 
 QIcon copyToEnd()
 {
-    return drawn([](QPainter &painter) {
+    return ui::drawnIcon([](QPainter &painter) {
         const QColor colour(30, 130, 60);
         painter.setPen(QPen(Qt::black, 1.2));
         painter.setBrush(colour);

@@ -1,7 +1,5 @@
 #include "ScanPathPage.h"
 
-#include "HandlerErrors.h"
-#include "Placement.h"
 #include "ScanDirectionGraphic.h"
 #include "ScanPathImages.h"
 #include "ScanPathPageNames.h"
@@ -10,7 +8,10 @@
 #include "WizardState.h"
 #include "WizardVariant.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
 
@@ -115,7 +116,7 @@ ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
     m_lblHeading->setObjectName(ControlName(names::lblHeading, 1));
     m_lblHeading->setWordWrap(true);
     m_lblHeading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeInTwips(m_lblHeading, 240, 120, 7725, 480);
+    ui::placeInTwips(m_lblHeading, 240, 120, 7725, 480);
 
     createStartPointFrame();
     createEndPointFrame();
@@ -141,10 +142,10 @@ void ScanPathPage::createStartPointFrame()
 {
     m_fraStartPoint = new QGroupBox(QStringLiteral("[Start Point]"), this);
     m_fraStartPoint->setObjectName(names::fraStartPoint);
-    placeInTwips(m_fraStartPoint, 240, 720, 4245, 2280);
+    ui::placeInTwips(m_fraStartPoint, 240, 720, 4245, 2280);
 
     m_tlbarStartPoint = makeToolbar(m_fraStartPoint, ControlName(names::tlbarStartPoint, 0), true);
-    placeInTwips(m_tlbarStartPoint, 120, 270, 1800, 420);
+    ui::placeInTwips(m_tlbarStartPoint, 120, 270, 1800, 420);
 
     const char *labels[6] = {"x0:", "y0:", "z0:", "I:", "J:", "K:"};
     const QString designTexts[6] = {QStringLiteral("0.0000"),   QStringLiteral("0.0000"),
@@ -156,9 +157,9 @@ void ScanPathPage::createStartPointFrame()
         const int left = 120 + column * 2100;
         m_lblStartPoint[i] =
             makeLabel(m_fraStartPoint, ControlName(names::lblStartPoint, i), QString::fromLatin1(labels[i]));
-        placeInTwips(m_lblStartPoint[i], left, top, 420, 315);
+        ui::placeInTwips(m_lblStartPoint[i], left, top, 420, 315);
         m_txtData[i] = new QLineEdit(designTexts[i], m_fraStartPoint);
-        placeInTwips(m_txtData[i], left + 420, top, 1500, 315);
+        ui::placeInTwips(m_txtData[i], left + 420, top, 1500, 315);
     }
 }
 
@@ -166,19 +167,19 @@ void ScanPathPage::createEndPointFrame()
 {
     m_fraEndPoint = new QGroupBox(QStringLiteral("[End Point]"), this);
     m_fraEndPoint->setObjectName(names::fraEndPoint);
-    placeInTwips(m_fraEndPoint, 4605, 720, 3360, 2280);
+    ui::placeInTwips(m_fraEndPoint, 4605, 720, 3360, 2280);
 
     m_tlbarEndPoint = makeToolbar(m_fraEndPoint, names::tlbarEndPoint, false);
-    placeInTwips(m_tlbarEndPoint, 120, 270, 1200, 420);
+    ui::placeInTwips(m_tlbarEndPoint, 120, 270, 1200, 420);
 
     const char *labels[3] = {"x1:", "y1:", "z1:"};
     for (int i = 0; i < 3; ++i) {
         const int top = 840 + i * 420;
         m_lblEndPoint[i] =
             makeLabel(m_fraEndPoint, ControlName(names::lblEndPoint, i), QString::fromLatin1(labels[i]));
-        placeInTwips(m_lblEndPoint[i], 120, top, 420, 315);
+        ui::placeInTwips(m_lblEndPoint[i], 120, top, 420, 315);
         m_txtData[SecondPositionBox + i] = new QLineEdit(QStringLiteral("0.0000"), m_fraEndPoint);
-        placeInTwips(m_txtData[SecondPositionBox + i], 540, top, 1500, 315);
+        ui::placeInTwips(m_txtData[SecondPositionBox + i], 540, top, 1500, 315);
     }
 }
 
@@ -186,7 +187,7 @@ void ScanPathPage::createAdditionalParametersFrame()
 {
     m_fraAddParameters = new QGroupBox(QStringLiteral("[Additional Scan Parameters]"), this);
     m_fraAddParameters->setObjectName(names::fraAddParameters);
-    placeInTwips(m_fraAddParameters, 240, 3120, 7725, 3090);
+    ui::placeInTwips(m_fraAddParameters, 240, 3120, 7725, 3090);
 
     struct Row
     {
@@ -198,26 +199,26 @@ void ScanPathPage::createAdditionalParametersFrame()
     for (const Row &row : rows) {
         QLabel *label = makeLabel(m_fraAddParameters, ControlName(names::lblScanParam, row.labelIndex),
                                   QString::fromLatin1(row.designText));
-        placeInTwips(label, 120, row.top, 1800, 315);
+        ui::placeInTwips(label, 120, row.top, 1800, 315);
         m_lblScanParam[row.labelIndex] = label;
     }
     m_txtData[IncrementBox] = new QLineEdit(QStringLiteral("0.0000"), m_fraAddParameters);
-    placeInTwips(m_txtData[IncrementBox], 1980, 420, 1500, 315);
+    ui::placeInTwips(m_txtData[IncrementBox], 1980, 420, 1500, 315);
     m_txtData[AltitudeBox] = new QLineEdit(QStringLiteral("0.0000"), m_fraAddParameters);
-    placeInTwips(m_txtData[AltitudeBox], 1980, 840, 1500, 315);
+    ui::placeInTwips(m_txtData[AltitudeBox], 1980, 840, 1500, 315);
 
     m_cboScanDirection = new QComboBox(m_fraAddParameters);
     m_cboScanDirection->setObjectName(names::cboScanDirection);
-    placeInTwips(m_cboScanDirection, 1980, 1260, 1500, 315);
+    ui::placeInTwips(m_cboScanDirection, 1980, 1260, 1500, 315);
     connect(m_cboScanDirection, &QComboBox::currentIndexChanged, this,
             [this] { HandlerErrors::Run([this] { cboScanDirectionClicked(); }); });
 
     m_lblDepIndAxis = makeLabel(m_fraAddParameters, names::lblDepIndAxis, QStringLiteral("[Dep/Ind. Axis]"));
-    placeInTwips(m_lblDepIndAxis, 120, 1680, 1800, 315);
+    ui::placeInTwips(m_lblDepIndAxis, 120, 1680, 1800, 315);
     m_lblDepIndAxis->hide();
     m_cboDepIndAxis = new QComboBox(m_fraAddParameters);
     m_cboDepIndAxis->setObjectName(names::cboDepIndAxis);
-    placeInTwips(m_cboDepIndAxis, 1980, 1680, 1500, 315);
+    ui::placeInTwips(m_cboDepIndAxis, 1980, 1680, 1500, 315);
     m_cboDepIndAxis->hide();
 
     // The four graphics lie on top of each other; the axis labels sit right, above, left and
@@ -229,7 +230,7 @@ void ScanPathPage::createAdditionalParametersFrame()
     for (int i = 0; i < 4; ++i) {
         m_picScanGraphics[i] = new ScanDirectionGraphic(directions[i], m_fraAddParameters);
         m_picScanGraphics[i]->setObjectName(ControlName(names::picScanGraphics, i));
-        placeInTwips(m_picScanGraphics[i], GraphicArea);
+        ui::placeInTwips(m_picScanGraphics[i], GraphicArea);
         m_picScanGraphics[i]->hide();
     }
     const QRect labelAreas[4] = {
@@ -241,7 +242,7 @@ void ScanPathPage::createAdditionalParametersFrame()
     for (int i = 0; i < 4; ++i) {
         m_lblAxis[i] = makeLabel(m_fraAddParameters, ControlName(names::lblAxis, i), QString());
         m_lblAxis[i]->setAlignment(Qt::AlignCenter);
-        placeInTwips(m_lblAxis[i], labelAreas[i]);
+        ui::placeInTwips(m_lblAxis[i], labelAreas[i]);
     }
 }
 

@@ -1,9 +1,7 @@
 #include "WizardFrame.h"
 
-#include "HandlerErrors.h"
 #include "MotionEditView.h"
 #include "PageFactory.h"
-#include "Placement.h"
 #include "SidePicture.h"
 #include "WizardAgent.h"
 #include "WizardControlNames.h"
@@ -11,8 +9,11 @@
 #include "WizardVariant.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/Twips.h"
 #include "support/ControlName.h"
+#include "support/HandlerErrors.h"
 #include "support/SharedVariables.h"
 #include "support/modMessageBox.h"
 #include "support/modStringRes.h"
@@ -59,7 +60,7 @@ QPushButton *makeButton(QWidget *parent, QLatin1String name, const QString &desi
 {
     auto *button = new QPushButton(designText, parent);
     button->setObjectName(name);
-    placeInTwips(button, left, top, ButtonWidth, ButtonHeight);
+    ui::placeInTwips(button, left, top, ButtonWidth, ButtonHeight);
     return button;
 }
 
@@ -111,7 +112,7 @@ void WizardFrame::createFrameControls()
 {
     m_picType = new SidePicture(this);
     m_picType->setObjectName(names::picType);
-    placeInTwips(m_picType, SidePictureArea);
+    ui::placeInTwips(m_picType, SidePictureArea);
 
     const int top = m_variant.buttonTopTwips;
     m_cmdBack = makeButton(this, names::cmdBack, QStringLiteral("< [&Back]"), BackLeft, top);
@@ -138,20 +139,20 @@ void WizardFrame::createAdvancedSettingsControls()
 {
     m_chkAdvanced = new QCheckBox(QStringLiteral("[Advanced Settings]"), this);
     m_chkAdvanced->setObjectName(names::chkAdvanced);
-    placeInTwips(m_chkAdvanced, AdvancedBoxArea);
+    ui::placeInTwips(m_chkAdvanced, AdvancedBoxArea);
     m_chkAdvanced->hide();
     connect(m_chkAdvanced, &QCheckBox::toggled, this, &WizardFrame::chkAdvancedToggled);
 
     m_lblAdvSetPage = new QLabel(QStringLiteral("[Advanced Settings Page]"), this);
     m_lblAdvSetPage->setObjectName(names::lblAdvSetPage);
-    placeInTwips(m_lblAdvSetPage, AdvancedLabelArea);
+    ui::placeInTwips(m_lblAdvSetPage, AdvancedLabelArea);
     m_lblAdvSetPage->hide();
 
     // The advanced pages are containers of the form laid over the tab strip, as the other pages
     // are; the strip's own tab pages stay empty.
     m_tabStrip1 = new QTabWidget(this);
     m_tabStrip1->setObjectName(names::TabStrip1);
-    placeInTwips(m_tabStrip1, TabStripArea);
+    ui::placeInTwips(m_tabStrip1, TabStripArea);
     for (const PageSpec &spec : m_variant.pages) {
         if (spec.onTabStrip())
             m_tabStrip1->addTab(new QWidget(m_tabStrip1), QString::fromLatin1(spec.tab.designText));
@@ -164,7 +165,7 @@ void WizardFrame::createPages()
     for (int i = 0; i < m_variant.pages.size(); ++i) {
         const PageSpec &pageSpec = m_variant.pages.at(i);
         WizardPage *page = createPage(pageSpec.type, *this, i, this);
-        placeInTwips(page, pageSpec.geometryTwips);
+        ui::placeInTwips(page, pageSpec.geometryTwips);
         m_picAgent.append(page);
     }
 }

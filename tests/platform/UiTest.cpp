@@ -1,12 +1,18 @@
+#include "platform/ui/DrawnIcon.h"
 #include "platform/ui/IdleWait.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +52,93 @@ TEST(Twips, ScreenSizeInTwips)
     EXPECT_EQ(ui::screenWidthTwips(), ui::toTwipsX(geometry.width()));
     EXPECT_EQ(ui::screenHeightTwips(), ui::toTwipsY(geometry.height()));
     EXPECT_GT(ui::screenWidthTwips(), 0);
+}
+
+// ---- Placement in twips ----------------------------------------------------------------------
+
+// Twips at a position given in pixels of the X or Y axis (fractions land between pixels).
+int twipsX(double pixels)
+{
+    return qRound(pixels * ui::twipsPerPixelX());
+}
+
+int twipsY(double pixels)
+{
+    return qRound(pixels * ui::twipsPerPixelY());
+}
+
+TEST(Placement, EdgesRoundToTheNearestPixel)
+{
+    // Positions and sizes in pixels; the design gets them as twips. The edges are rounded, so a
+    // size can come out a pixel larger or smaller than the size rounded alone.
+    const struct
+    {
+        double left, top, width, height;
+        QRect pixels;
+    } cases[] = {
+        {2, 3, 10, 4, QRect(2, 3, 10, 4)},
+        {0.4, 0.6, 0.4, 0.6, QRect(0, 1, 1, 0)},     // edges at 0 | 0.8 and 0.6 | 1.2
+        {10.4, 20.6, 5.2, 5.2, QRect(10, 21, 6, 5)}, // edges at 15.6 and 25.8
+        {-2.6, -1.4, 1.2, 2.8, QRect(-3, -1, 2, 2)}, // negative edges round away from zero
+        {7.3, 1.7, 0.0, 0.0, QRect(7, 2, 0, 0)},
+    };
+    QWidget parent;
+    auto *control = new QWidget(&parent);
+    auto *other = new QWidget(&parent);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.left << ", " << c.top << ", " << c.width << ", " << c.height);
+        const QRect twips(twipsX(c.left), twipsY(c.top), twipsX(c.left + c.width) - twipsX(c.left),
+                          twipsY(c.top + c.height) - twipsY(c.top));
+        EXPECT_EQ(ui::toPixels(twips), c.pixels);
+        ui::placeInTwips(control, twips.x(), twips.y(), twips.width(), twips.height());
+        EXPECT_EQ(control->geometry(), c.pixels);
+        ui::placeInTwips(other, twips);
+        EXPECT_EQ(other->geometry(), c.pixels);
+    }
+}
+
+// Controls that meet in the design meet on the screen: no gap and no overlap, whatever fraction of
+// a pixel their widths and heights are.
+TEST(Placement, NeighboursMeetWithoutGapOrOverlap)
+{
+    const int widths[] = {twipsX(3.3), twipsX(0.5), twipsX(7.7), twipsX(1.45), twipsX(12.6), twipsX(2.5)};
+    const int heights[] = {twipsY(2.2), twipsY(0.7), twipsY(4.5), twipsY(9.4), twipsY(1.1), twipsY(3.6)};
+    int left = twipsX(0.3);
+    int top = twipsY(0.8);
+    QRect previous = ui::toPixels(QRect(left, top, 0, 0));
+    for (std::size_t i = 0; i < std::size(widths); ++i) {
+        // One control to the right of and below the one before.
+        const QRect next = ui::toPixels(QRect(left, top, widths[i], heights[i]));
+        EXPECT_EQ(next.left(), previous.left() + previous.width()) << i;
+        EXPECT_EQ(next.top(), previous.top() + previous.height()) << i;
+        left += widths[i];
+        top += heights[i];
+        previous = next;
+    }
+    EXPECT_EQ(previous.left() + previous.width(), ui::toPixelsX(left));
+    EXPECT_EQ(previous.top() + previous.height(), ui::toPixelsY(top));
+}
+
+// ---- Drawn icons ------------------------------------------------------------------------------
+
+TEST(DrawnIcon, DrawsTheGridAtBothSizes)
+{
+    // The right half of the 24 x 24 grid, red.
+    const QIcon icon =
+        ui::drawnIcon([](QPainter &painter) { painter.fillRect(QRectF(12, 0, 12, 24), Qt::red); });
+    const QList<QSize> sizes = icon.availableSizes();
+    ASSERT_EQ(sizes.size(), 2);
+    for (const int size : {24, 48}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(sizes.contains(QSize(size, size)));
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(image.pixelColor(size - 1, size / 2), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(size / 2, size - 1), QColor(Qt::red));
+        // The left half keeps the transparent ground.
+        EXPECT_EQ(image.pixelColor(size / 2 - 1, size / 2).alpha(), 0);
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    }
 }
 
 // ---- Screen pointer -------------------------------------------------------------------------
