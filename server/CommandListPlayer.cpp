@@ -14,6 +14,8 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/ScreenPointer.h"
 
+#include <utility>
+
 using automation::Variant;
 
 namespace {
@@ -94,40 +96,33 @@ void CommandListPlayer::sendWholeList()
 
 void CommandListPlayer::runEditRequest()
 {
-    switch (m_links.run.pendingEditCommand) {
-    case EditRequest::Start:
-        start();
-        break;
-    case EditRequest::Step:
-        step();
-        break;
-    case EditRequest::Restart:
-        restart();
-        break;
-    case EditRequest::Delete:
-        deleteSelected(true);
-        break;
-    case EditRequest::Undelete:
-        deleteSelected(false);
-        break;
-    case EditRequest::StepBack:
-        stepBack();
-        break;
-    case EditRequest::Record:
-        record();
-        break;
-    case EditRequest::Insert:
-        if (m_links.openInsertDialog)
-            m_links.openInsertDialog();
-        break;
-    case EditRequest::Stop:
-        stopRun();
-        break;
-    default: // Pause only matters to a running Start
-        break;
+    using Action = void (CommandListPlayer::*)();
+    static constexpr std::pair<qint32, Action> kActions[] = {
+        {EditRequest::Start, &CommandListPlayer::start},
+        {EditRequest::Step, &CommandListPlayer::step},
+        {EditRequest::Restart, &CommandListPlayer::restart},
+        {EditRequest::Delete, &CommandListPlayer::deleteSelected},
+        {EditRequest::Undelete, &CommandListPlayer::undeleteSelected},
+        {EditRequest::StepBack, &CommandListPlayer::stepBack},
+        {EditRequest::Record, &CommandListPlayer::record},
+        {EditRequest::Insert, &CommandListPlayer::openInsertDialog},
+        {EditRequest::Stop, &CommandListPlayer::stopRun},
+    };
+    // Pause has no action of its own: it only matters to a running Start.
+    for (const auto &[request, action] : kActions) {
+        if (request == m_links.run.pendingEditCommand) {
+            (this->*action)();
+            break;
+        }
     }
     if (!m_links.run.terminating)
         m_links.run.pendingEditCommand = 0;
+}
+
+void CommandListPlayer::openInsertDialog()
+{
+    if (m_links.openInsertDialog)
+        m_links.openInsertDialog();
 }
 
 void CommandListPlayer::insertRecord(const QString &sKey, const QString &sCmd, qint16 iType)

@@ -72,7 +72,10 @@ private:
     void retreat();
     void record();
     bool recordInterrupted();
-    void deleteSelected(bool bDelete);
+    void deleteSelected();
+    void undeleteSelected();
+    void markSelected(bool bDelete);
+    void openInsertDialog();
     void moveClearOf(const CommandRecord &record);
     void moveToTarget(const QString &key);
     bool recordTargetHere(const QString &key);

@@ -219,7 +219,17 @@ bool CommandListPlayer::recordInterrupted()
     return false;
 }
 
-void CommandListPlayer::deleteSelected(bool bDelete)
+void CommandListPlayer::deleteSelected()
+{
+    markSelected(true);
+}
+
+void CommandListPlayer::undeleteSelected()
+{
+    markSelected(false);
+}
+
+void CommandListPlayer::markSelected(bool bDelete)
 {
     MotionEditView &view = motionEdit();
     const QString key = view.MESelectedKey();
