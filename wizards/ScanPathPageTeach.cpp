@@ -5,6 +5,8 @@
 #include "WizardPageHost.h"
 #include "WizardState.h"
 #include "platform/automation/Dispatch.h"
+#include "support/modMessageBox.h"
+#include "support/modStringRes.h"
 
 #include <QAction>
 #include <QPointer>
@@ -26,6 +28,20 @@ const QString ProbeRadiusCommand = QStringLiteral("PR");
 const QString ImmediatePositionCommand = QStringLiteral("IM");
 const QString StartPointPrompt = QStringLiteral("Measure Start Point");
 const QString EndPointPrompt = QStringLiteral("Measure End Point");
+
+// The position is asked for until the probe has backed away from the touch. A machine answers a
+// query in some milliseconds, so this many queries give the operator minutes to move the probe;
+// a position that never changes (a touch point so far out that a back-off step is lost in its
+// rounding) then ends the teach instead of querying without end.
+constexpr int MaxPositionQueries = 10000;
+
+constexpr qint32 PositionNotANumberMessage = 113110;
+constexpr qint32 ProbeDidNotBackAwayMessage = 113111;
+
+bool finite(const std::array<double, 3> &point)
+{
+    return std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]);
+}
 
 } // namespace
 
@@ -157,6 +173,17 @@ std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointInPlane(const Q
     if (!send(QStringLiteral("QU @") + prompt + QLatin1Char('@')))
         return std::nullopt;
     const std::array<double, 3> touched{position(0), position(1), position(2)};
+    // A position that is not a number would become a point and a normal of nothing; the operator
+    // is told and nothing is taught.
+    auto notANumber = [this](const std::array<double, 3> &point) {
+        const QString where = QStringLiteral("%1, %2, %3").arg(point[0]).arg(point[1]).arg(point[2]);
+        modMessageBox::ShowMessageBox(modStringRes::FormatText(PositionNotANumberMessage, where),
+                                      modMessageBox::Exclamation, window()->windowTitle());
+    };
+    if (!finite(touched)) {
+        notANumber(touched);
+        return std::nullopt;
+    }
 
     // The probe is moved away from the surface along the normal; the wait ends once it has gone
     // farther than 1 mm, the same length in either unit.
@@ -165,13 +192,25 @@ std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointInPlane(const Q
     double d1 = 0.0;
     double d2 = 0.0;
     double distance = 0.0;
+    int queries = 0;
     do {
+        if (queries++ == MaxPositionQueries) {
+            modMessageBox::ShowMessageBox(modStringRes::LoadText(ProbeDidNotBackAwayMessage),
+                                          modMessageBox::Exclamation, window()->windowTitle());
+            return std::nullopt;
+        }
         if (!send(ImmediatePositionCommand))
             return std::nullopt;
-        d1 = position(0) - touched[0];
-        d2 = position(1) - touched[1];
-        distance = std::sqrt(d1 * d1 + d2 * d2);
-    } while (!(distance > limit));
+        const std::array<double, 3> now{position(0), position(1), position(2)};
+        if (!finite(now)) {
+            notANumber(now);
+            return std::nullopt;
+        }
+        d1 = now[0] - touched[0];
+        d2 = now[1] - touched[1];
+        // hypot does not overflow where the squares would.
+        distance = std::hypot(d1, d2);
+    } while (!(distance > limit && std::isfinite(distance)));
 
     TaughtPoint taught;
     taught.normal[slots[0]] = d1 / distance;

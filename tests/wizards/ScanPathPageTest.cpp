@@ -1,4 +1,5 @@
 #include "FakeWizardAgent.h"
+#include "ModalAnswerer.h"
 #include "WizardFixture.h"
 
 #include "wizards/ScanPathPage.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using automation::Args;
@@ -512,6 +514,44 @@ TEST_F(ScanPathPageTest, TeachingTheStartPointWaitsUntilTheProbeHasBackedAway)
         expectVector(m_agent.feature->lastArgs(QStringLiteral("SetSurfaceNormal")), c.normal, "normal");
         EXPECT_EQ(text(1), modUtilities::FormatNumber(c.point[1], QStringLiteral("0.0000")));
         EXPECT_EQ(text(3), modUtilities::FormatNumber(c.normal[0], QStringLiteral("0.000000")));
+        EXPECT_TRUE(button(startBar(), names::keyTeach)->isEnabled());
+        m_form.reset();
+    }
+}
+
+// A touch the machine reports as not a number, or so far out that a back-off step is lost in the
+// coordinate's rounding, ends the teach with a message: nothing is taught, and the position is not
+// asked for without end.
+TEST_F(ScanPathPageTest, ATeachEndsWithAMessageWhenTheMachineCannotReportAUsablePosition)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char *name;
+        Vector touch;
+        int positionQueries; // "IM" commands sent
+        qint32 message;
+    };
+    const Case cases[] = {
+        {"infinite", {0, inf, 0}, 0, 113110},
+        {"not a number", {nan, 0, 0}, 0, 113110},
+        {"beyond a back-off step", {0, 1e308, 0}, 10000, 113111},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_agent.touchPoint = c.touch;
+        m_agent.commands.clear();
+        open();
+        const int firstPositions = int(m_agent.feature->argsOf(QStringLiteral("SetFirstPosition")).size());
+        testsupport::MessageAnswerer answerer;
+        click(startBar(), names::keyTeach);
+
+        EXPECT_EQ(m_agent.commands.count(QStringLiteral("IM")), c.positionQueries);
+        ASSERT_EQ(answerer.shown.size(), 1);
+        EXPECT_TRUE(answerer.shown.at(0).text.startsWith(modStringRes::LoadText(c.message).left(30)))
+            << answerer.shown.at(0).text.toStdString();
+        EXPECT_EQ(m_agent.feature->argsOf(QStringLiteral("SetFirstPosition")).size(), firstPositions);
         EXPECT_TRUE(button(startBar(), names::keyTeach)->isEnabled());
         m_form.reset();
     }
