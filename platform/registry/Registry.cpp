@@ -15,15 +15,13 @@
 
 namespace registry {
 
+using detail::kMaxKeyDepth;
 using detail::RegistryFile;
 using detail::RegistryNode;
 using detail::RegistryValue;
 using detail::ValueType;
 
 namespace {
-
-// Windows refuses keys nested deeper than this; the limit also stops a runaway recursive copy.
-constexpr int kMaxKeyDepth = 512;
 
 struct Store
 {

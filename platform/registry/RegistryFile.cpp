@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <optional>
+#include <vector>
 
 namespace registry::detail {
 
@@ -229,25 +230,47 @@ private:
             problem(index, error);
             return;
         }
-        const QStringList parts = path->split(QLatin1Char('\\'));
+        // The names are looked at where they stand and only those down to the depth limit are
+        // kept: a line of a damaged file may name a million keys.
+        QList<QStringView> names; // the hive's, then the keys' down to the limit
+        qsizetype depth = 0;
+        bool hasEmptyName = false;
+        for (const QStringView name : QStringView(*path).tokenize(QLatin1Char('\\'))) {
+            if (names.isEmpty()) {
+                names.append(name);
+                continue;
+            }
+            ++depth;
+            hasEmptyName = hasEmptyName || name.isEmpty();
+            if (depth <= kMaxKeyDepth)
+                names.append(name);
+        }
         RegistryNode *node = nullptr;
         for (RegistryNode *hive : m_hives) {
-            if (hive->name().compare(parts.first(), Qt::CaseInsensitive) == 0)
+            if (hive->name().compare(names.first(), Qt::CaseInsensitive) == 0)
                 node = hive;
         }
         if (!node) {
-            problem(index, QStringLiteral("unknown hive \"%1\"").arg(parts.first()));
+            problem(index, QStringLiteral("unknown hive \"%1\"").arg(names.first()));
             return;
         }
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            if (parts.at(i).isEmpty()) {
-                problem(index, QStringLiteral("empty key name in \"%1\"").arg(*path));
-                return;
-            }
+        if (hasEmptyName) {
+            problem(index, QStringLiteral("empty key name in \"%1\"").arg(*path));
+            return;
         }
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            RegistryNode *child = node->child(parts.at(i));
-            node = child ? child : node->addChild(parts.at(i));
+        for (qsizetype i = 1; i < names.size(); ++i) {
+            const QString name = names.at(i).toString();
+            RegistryNode *child = node->child(name);
+            node = child ? child : node->addChild(name);
+        }
+        // The keys down to the limit are named by the file and are read. What lies deeper could
+        // not have been created through the registry calls either, so it is a problem like any
+        // malformed line, and the store stays read-only.
+        if (depth > kMaxKeyDepth) {
+            problem(index, QStringLiteral("key nested deeper than %1 levels; the keys below level %1 and "
+                                          "the section's values are not read")
+                               .arg(kMaxKeyDepth));
+            return;
         }
         m_section = node;
     }
@@ -295,18 +318,40 @@ QByteArray dataText(const RegistryValue &value)
     return kTextBytesPrefix + value.data.toHex(',');
 }
 
-void writeKey(const RegistryNode &node, QByteArray &out)
+void writeSection(const RegistryNode &node, const QByteArray &path, QByteArray &out)
 {
-    if (!node.isHive() || !node.values().isEmpty()) {
-        out += '[' + node.path().toUtf8() + "]\n";
-        for (const RegistryValue &value : node.values()) {
-            out += value.name.isEmpty() ? QByteArray("@") : quoted(value.name.toUtf8());
-            out += '=' + dataText(value) + '\n';
-        }
-        out += '\n';
+    out += '[' + path + "]\n";
+    for (const RegistryValue &value : node.values()) {
+        out += value.name.isEmpty() ? QByteArray("@") : quoted(value.name.toUtf8());
+        out += '=' + dataText(value) + '\n';
     }
-    for (qsizetype i = 0; i < node.childCount(); ++i)
-        writeKey(*node.childAt(i), out);
+    out += '\n';
+}
+
+// Parents before their subkeys, in insertion order. The walk keeps its own list of keys still
+// to write, each with its path, instead of recursing: each path is built once from its parent's,
+// and the depth of the tree costs no stack.
+void writeKeys(const RegistryNode &hive, QByteArray &out)
+{
+    struct Pending
+    {
+        const RegistryNode *node;
+        QByteArray path;
+    };
+    std::vector<Pending> pending;
+    pending.push_back({&hive, hive.name().toUtf8()});
+    while (!pending.empty()) {
+        const Pending current = std::move(pending.back());
+        pending.pop_back();
+        const RegistryNode &node = *current.node;
+        if (!node.isHive() || !node.values().isEmpty())
+            writeSection(node, current.path, out);
+        // Pushed last to first, so that the first subkey is written next.
+        for (qsizetype i = node.childCount(); i-- > 0;) {
+            const RegistryNode *child = node.childAt(i);
+            pending.push_back({child, current.path + '\\' + child->name().toUtf8()});
+        }
+    }
 }
 
 } // namespace
@@ -321,7 +366,7 @@ QByteArray RegistryFile::write(const QList<const RegistryNode *> &hives)
 {
     QByteArray out = kHeader + "\n\n";
     for (const RegistryNode *hive : hives)
-        writeKey(*hive, out);
+        writeKeys(*hive, out);
     return out;
 }
 

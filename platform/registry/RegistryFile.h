@@ -17,7 +17,8 @@ class RegistryFile
 {
 public:
     // Reads the text into the hives (matched by their names) and returns each problem as
-    // "file:line: what". Everything that can be read is read, problems or not.
+    // "file:line: what". Everything that can be read is read, problems or not; a section nested
+    // deeper than kMaxKeyDepth is a problem, and only its keys down to that depth are read.
     static QStringList read(const QByteArray &content, const QString &fileName,
                             const QList<RegistryNode *> &hives);
     // Writes every key of the hives, parents before their subkeys, in insertion order, so that

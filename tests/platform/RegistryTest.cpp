@@ -209,6 +209,136 @@ TEST_P(RegistryMalformedTest, ReportsFileAndLineKeepsReadableValuesAndRefusesWri
     EXPECT_EQ(storeFile(), c.content);
 }
 
+struct DepthCase
+{
+    const char *what;
+    int depth;
+    bool allowed;
+};
+
+class RegistryDepthTest : public RegistryTest, public ::testing::WithParamInterface<DepthCase>
+{};
+
+INSTANTIATE_TEST_SUITE_P(Registry, RegistryDepthTest,
+                         ::testing::Values(DepthCase{"AtTheLimit", 512, true},
+                                           DepthCase{"OneTooDeep", 513, false},
+                                           DepthCase{"MillionDeep", 1000000, false}),
+                         [](const ::testing::TestParamInfo<DepthCase> &info) {
+                             return std::string(info.param.what);
+                         });
+
+// A store is read with the depth limit that creating keys has: keys down to the limit are read,
+// the deeper ones and the section's values are a problem, and the store is then read-only.
+TEST_P(RegistryDepthTest, ReadsKeysDownToTheCreationLimit)
+{
+    const DepthCase &c = GetParam();
+    QByteArray deepSection = "[HKEY_LOCAL_MACHINE";
+    for (int i = 0; i < c.depth; ++i)
+        deepSection += "\\a";
+    const QByteArray content = "REGEDIT4\n\n" + kGoodSection + "\n" + deepSection +
+                               "]\n\"Deep\"=\"yes\"\n\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\After]\n\"V\"=\"x\"\n";
+    writeStore(content);
+
+    const QString deepestAllowed = QStringList(512, QStringLiteral("a")).join(QLatin1Char('\\'));
+    const Key deepest = open(deepestAllowed);
+    EXPECT_EQ(value(open(QStringLiteral("SOFTWARE\\After")), QStringLiteral("V")), QByteArray("x"));
+    Key key = 0;
+    QByteArray data;
+    const QStringList errors = loadErrors();
+    if (c.allowed) {
+        EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+        EXPECT_EQ(value(deepest, QStringLiteral("Deep")), QByteArray("yes"));
+        // Creating has the same limit: a sibling at the deepest level, but nothing below it.
+        EXPECT_EQ(createKey(deepest, QStringLiteral("b"), &key), AccessDenied);
+        EXPECT_EQ(createKey(LocalMachine, deepestAllowed.chopped(1) + QLatin1Char('b'), &key), Success);
+    } else {
+        ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join(QLatin1Char('\n')));
+        EXPECT_TRUE(errors.first().startsWith(QStringLiteral("%1:6: ").arg(m_path)))
+            << qPrintable(errors.first());
+        EXPECT_TRUE(errors.first().contains(QLatin1String("deeper than 512"))) << qPrintable(errors.first());
+        EXPECT_EQ(openKey(deepest, QStringLiteral("a"), &key), FileNotFound);
+        EXPECT_EQ(queryValue(deepest, QStringLiteral("Deep"), &data, 255), FileNotFound);
+        EXPECT_EQ(setValue(deepest, QStringLiteral("New"), "x"), AccessDenied);
+        EXPECT_EQ(storeFile(), content);
+    }
+    // Forgetting the tree read from the store frees it, however deep the file was.
+    reload();
+    EXPECT_EQ(value(open(QStringLiteral("SOFTWARE\\Orbanite\\Common")), QStringLiteral("Good")),
+              QByteArray("yes"));
+}
+
+// Names are found through an index; it has to stay right as keys and values come and go in the
+// middle of long lists, and enumeration has to keep the order of the file.
+TEST_F(RegistryTest, ManySiblingsKeepCaseInsensitiveLookupAndOrderThroughDeletes)
+{
+    constexpr int kCount = 2000;
+    QList<int> order; // insertion order, neither sorted nor the order of any hash
+    for (int i = 0; i < kCount; ++i)
+        order.append(i * 7 % kCount);
+    QByteArray content = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Many]\n";
+    for (const int i : std::as_const(order))
+        content += "\"Value" + QByteArray::number(i) + "\"=\"" + QByteArray::number(i) + "\"\n";
+    for (const int i : std::as_const(order))
+        content += "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Many\\Key" + QByteArray::number(i) + "]\n@=\"" +
+                   QByteArray::number(i) + "\"\n";
+    writeStore(content);
+    ASSERT_TRUE(loadErrors().isEmpty()) << qPrintable(loadErrors().join(QLatin1Char('\n')));
+
+    const Key many = open(QStringLiteral("software\\MANY"));
+    const auto expectEveryNameFound = [&](const QList<int> &present, const char *when) {
+        QStringList keyNames;
+        QStringList valueNamesInOrder;
+        for (const int i : present) {
+            keyNames.append(QStringLiteral("Key%1").arg(i));
+            valueNamesInOrder.append(QStringLiteral("Value%1").arg(i));
+        }
+        EXPECT_EQ(subkeys(many), keyNames) << when;
+        EXPECT_EQ(valueNames(many), valueNamesInOrder) << when;
+        QByteArray data;
+        for (const int i : present) {
+            const QByteArray number = QByteArray::number(i);
+            EXPECT_EQ(queryValue(many, QStringLiteral("VALUE%1").arg(i), &data, 255), Success) << when << i;
+            EXPECT_EQ(data, number) << when << i;
+            EXPECT_EQ(queryDefaultValue(many, QStringLiteral("kEY%1").arg(i), &data, 255), Success)
+                << when << i;
+            EXPECT_EQ(data, number) << when << i;
+        }
+    };
+    expectEveryNameFound(order, "as read");
+
+    // First, last and middle entries; a delete whose save fails is undone in place.
+    QList<int> present = order;
+    QList<int> removed;
+    for (const int position : {0, kCount - 2, kCount / 2, 1, 700}) {
+        const int i = present.takeAt(position);
+        removed.append(i);
+        io::setWriteFaultForTesting(12);
+        EXPECT_EQ(deleteValue(many, QStringLiteral("value%1").arg(i)), WriteFault) << i;
+        EXPECT_EQ(deleteKey(many, QStringLiteral("KEY%1").arg(i)), WriteFault) << i;
+        io::setWriteFaultForTesting(-1);
+        EXPECT_EQ(deleteValue(many, QStringLiteral("value%1").arg(i)), Success) << i;
+        EXPECT_EQ(deleteKey(many, QStringLiteral("KEY%1").arg(i)), Success) << i;
+        Key key = 0;
+        QByteArray data;
+        EXPECT_EQ(openKey(many, QStringLiteral("Key%1").arg(i), &key), FileNotFound) << i;
+        EXPECT_EQ(queryValue(many, QStringLiteral("Value%1").arg(i), &data, 255), FileNotFound) << i;
+    }
+    expectEveryNameFound(present, "after deletes");
+
+    // A name deleted and written again comes last, in the case it is written with now.
+    const int again = removed.at(2);
+    Key key = 0;
+    ASSERT_EQ(createKey(many, QStringLiteral("KEY%1").arg(again), &key), Success);
+    ASSERT_EQ(setValue(key, QString(), QByteArray::number(again)), Success);
+    ASSERT_EQ(setValue(many, QStringLiteral("VALUE%1").arg(again), QByteArray::number(again)), Success);
+    EXPECT_EQ(subkeys(many).last(), QStringLiteral("KEY%1").arg(again));
+    EXPECT_EQ(valueNames(many).last(), QStringLiteral("VALUE%1").arg(again));
+    QByteArray data;
+    EXPECT_EQ(queryDefaultValue(many, QStringLiteral("key%1").arg(again), &data, 255), Success);
+    EXPECT_EQ(data, QByteArray::number(again));
+}
+
 TEST_F(RegistryTest, MissingFileIsAnEmptyStoreCreatedOnFirstWrite)
 {
     Key key = 0;
