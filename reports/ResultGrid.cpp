@@ -117,6 +117,7 @@ void ResultGrid::createControls()
     for (int k = 0; k < CellCount; ++k) {
         auto *cell = new QLineEdit(QStringLiteral("0.0000"), m_picData);
         cell->setObjectName(ControlName(Names::txtData, k));
+        cell->setMaxLength(modUtilities::NumberTextMaxLength);
         cell->installEventFilter(this);
         m_txtData[std::size_t(k)] = cell;
     }

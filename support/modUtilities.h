@@ -52,6 +52,12 @@ void SelectText(QLineEdit *textBox, bool selectAll);
 void EnableTextBox(QWidget *control, bool enabled);
 void FilterNumericKey(int &keyAscii, QLineEdit *textBox, bool allowNegative, bool allowDecimal);
 
+// The longest text a number box takes. Every key typed re-reads the whole text, so a box without a
+// limit grows slower with every key (20,000 characters took minutes); this one still holds the
+// largest double written out in fixed notation (309 digits) with a sign, a point and 20 decimals,
+// so no value a box shows is ever cut.
+inline constexpr int NumberTextMaxLength = 340;
+
 // "0.000" for 3 decimals, "0" for none (a negative resolution counts as none).
 QString DisplayFormat(int resolution);
 // Formats a number with a format of the form "0" or "0.000" in the current locale.

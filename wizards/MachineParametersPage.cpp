@@ -133,6 +133,7 @@ void MachineParametersPage::createParameterRows()
     for (int index : {TrackSpeedBox, TrackZoneBox}) {
         auto *box = new QLineEdit(this);
         box->setObjectName(ControlName(names::txtDccData, index));
+        box->setMaxLength(modUtilities::NumberTextMaxLength);
         ui::placeInTwips(box, TrackBoxLeft, 720 + (index - TrackSpeedBox) * 450, BoxWidth, BoxHeight);
         box->hide();
         box->setEnabled(false);

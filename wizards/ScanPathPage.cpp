@@ -125,6 +125,7 @@ ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
     for (int n = 0; n < BoxCount; ++n) {
         QLineEdit *box = m_txtData[n];
         box->setObjectName(ControlName(names::txtData, n));
+        box->setMaxLength(modUtilities::NumberTextMaxLength);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this,
                 [this, n] { HandlerErrors::Run([this, n] { boxChanged(n); }); });

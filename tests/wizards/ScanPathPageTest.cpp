@@ -557,6 +557,23 @@ TEST_F(ScanPathPageTest, ATeachEndsWithAMessageWhenTheMachineCannotReportAUsable
     }
 }
 
+// A number box takes as many characters as any number needs and no more, so that typing into it
+// stays quick however long the operator holds a key down.
+TEST_F(ScanPathPageTest, ANumberBoxTakesNoMoreCharactersThanAnyNumberNeeds)
+{
+    open();
+    for (int n : {0, 6}) {
+        SCOPED_TRACE(n);
+        type(n, QString(400, QLatin1Char('1')));
+        EXPECT_EQ(box(n)->maxLength(), modUtilities::NumberTextMaxLength);
+        EXPECT_EQ(text(n).size(), modUtilities::NumberTextMaxLength);
+    }
+    // The largest double, written out as the boxes show numbers, still fits whole.
+    const QString largest =
+        modUtilities::FormatNumber(std::numeric_limits<double>::max(), QStringLiteral("0.000000"));
+    EXPECT_LT(largest.size(), modUtilities::NumberTextMaxLength);
+}
+
 struct EndCase
 {
     const char *plane;
