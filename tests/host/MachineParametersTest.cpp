@@ -1,23 +1,16 @@
-#include "host/core/CoreData.h"
-#include "host/core/Machine.h"
-
-#include "platform/automation/AutomationError.h"
+#include "MachineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using automation::AutomationError;
 using automation::Variant;
-using host::CoreData;
 using host::Machine;
 
-class MachineParametersTest : public ::testing::Test
+class MachineParametersTest : public hosttest::MachineFixture
 {
 protected:
-    std::shared_ptr<CoreData> registers = std::make_shared<CoreData>();
-    Machine machine{registers};
-
+    // The setting a query answers, from s7.
     double queried(const char *query)
     {
         registers->setS7(-99);
@@ -89,17 +82,8 @@ TEST_F(MachineParametersTest, InvalidSettingRaisesAndKeepsValue)
         {"Clearance", Variant("far"), 13},    {"BackoffStep", Variant(0.0), 380},
         {"ProbeSpeed", Variant::null(), 94},
     };
-    for (const Case &c : cases) {
-        const QString name = QString::fromLatin1(c.name);
-        const Variant before = machine.value(name);
-        try {
-            machine.setValue(name, c.value);
-            ADD_FAILURE() << c.name << " accepted a bad value";
-        } catch (const AutomationError &error) {
-            EXPECT_EQ(error.number(), c.number) << c.name;
-        }
-        EXPECT_EQ(machine.value(name), before) << c.name;
-    }
+    for (const Case &c : cases)
+        expectRefused(c.name, c.value, c.number);
     // A signed setting takes a negative value.
     machine.setValue(QStringLiteral("Altitude"), Variant(-4.0));
     EXPECT_DOUBLE_EQ(queried("AL"), -4.0);

@@ -1,5 +1,4 @@
-#include "host/core/Machine.h"
-#include "host/core/CoreData.h"
+#include "MachineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +12,8 @@ using automation::VariantArray;
 using host::CoreData;
 using host::Machine;
 
-class MachineTest : public ::testing::Test
-{
-protected:
-    std::shared_ptr<CoreData> registers = std::make_shared<CoreData>();
-    Machine machine{registers};
-};
+class MachineTest : public hosttest::MachineFixture
+{};
 
 TEST_F(MachineTest, StartsWithPlausibleRegisters)
 {
@@ -169,17 +164,8 @@ TEST_F(MachineTest, InvalidStateRaisesAndKeepsValue)
         {"Inches", Variant::null(), 94},
         {"LastCommand", Variant("QP"), 380},
     };
-    for (const Case &c : cases) {
-        const QString name = QString::fromLatin1(c.name);
-        const Variant before = machine.value(name);
-        try {
-            machine.setValue(name, c.value);
-            ADD_FAILURE() << c.name << " accepted a bad value";
-        } catch (const AutomationError &error) {
-            EXPECT_EQ(error.number(), c.number) << c.name;
-        }
-        EXPECT_EQ(machine.value(name), before) << c.name;
-    }
+    for (const Case &c : cases)
+        expectRefused(c.name, c.value, c.number);
 }
 
 TEST_F(MachineTest, PropertiesHaveDefaultsAndCanBeUnset)
