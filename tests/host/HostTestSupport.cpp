@@ -1,5 +1,7 @@
 #include "HostTestSupport.h"
 
+#include "FakeDispatch.h"
+
 #include "platform/automation/AutomationError.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/IdleWait.h"
@@ -41,6 +43,14 @@ QString registryValue(const QString &keyPath, const QString &name)
     const registry::Status status = registry::queryValue(key, name, &data, 4096);
     registry::closeKey(key);
     return status == registry::Success ? QString::fromUtf8(data) : QStringLiteral("<no value>");
+}
+
+automation::Variant pictureBox(double widthTwips, double heightTwips)
+{
+    auto box = std::make_shared<testsupport::FakeDispatch>(QStringLiteral("Test.Control"));
+    box->setValue(QStringLiteral("ScaleWidth"), automation::Variant(widthTwips));
+    box->setValue(QStringLiteral("ScaleHeight"), automation::Variant(heightTwips));
+    return automation::Variant(automation::DispatchPtr(box));
 }
 
 } // namespace hosttest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/automation/Variant.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -19,5 +21,9 @@ qint32 errorNumberOf(const std::function<void()> &call, QString *description = n
 // A value of the registry store below HKEY_LOCAL_MACHINE as text; "<no key>" or "<no value>"
 // when it is not there, so that a test's failure says which.
 QString registryValue(const QString &keyPath, const QString &name);
+
+// A picture box as the agents' dialogs hand it to a plot component: the shared fake object with
+// its inner size in twips as "ScaleWidth" and "ScaleHeight".
+automation::Variant pictureBox(double widthTwips, double heightTwips);
 
 } // namespace hosttest
