@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace hosttest {
@@ -19,18 +20,34 @@ namespace hosttest {
 class MachineFixture : public ::testing::Test
 {
 protected:
-    // Setting a bad value raises that error number and keeps the value the setting had.
-    void expectRefused(const char *name, const automation::Variant &value, qint32 number)
+    struct Refusal
     {
-        const QString setting = QString::fromLatin1(name);
-        const automation::Variant before = machine.value(setting);
-        try {
-            machine.setValue(setting, value);
-            ADD_FAILURE() << name << " accepted a bad value";
-        } catch (const automation::AutomationError &error) {
-            EXPECT_EQ(error.number(), number) << name;
+        const char *name;
+        automation::Variant value;
+        qint32 number;
+    };
+
+    // Setting each bad value raises its error number and keeps the value the setting had.
+    void expectRefused(std::initializer_list<Refusal> refusals)
+    {
+        for (const Refusal &refusal : refusals) {
+            const QString setting = QString::fromLatin1(refusal.name);
+            const automation::Variant before = machine.value(setting);
+            try {
+                machine.setValue(setting, refusal.value);
+                ADD_FAILURE() << refusal.name << " accepted a bad value";
+            } catch (const automation::AutomationError &error) {
+                EXPECT_EQ(error.number(), refusal.number) << refusal.name;
+            }
+            EXPECT_EQ(machine.value(setting), before) << refusal.name;
         }
-        EXPECT_EQ(machine.value(setting), before) << name;
+    }
+
+    // Every state the machine publishes by name can be read.
+    void expectEveryStateReadable()
+    {
+        for (const QString &name : host::Machine::stateNames())
+            EXPECT_NO_THROW(machine.value(name)) << qPrintable(name);
     }
 
     std::shared_ptr<host::CoreData> registers = std::make_shared<host::CoreData>();

@@ -70,25 +70,19 @@ TEST_F(MachineParametersTest, ToleranceQueriesAnswerXYZInS7S8S10)
 
 TEST_F(MachineParametersTest, InvalidSettingRaisesAndKeepsValue)
 {
-    struct Case
-    {
-        const char *name;
-        Variant value;
-        qint32 number;
-    };
-    const Case cases[] = {
-        {"Backoff", Variant(-1.0), 380},      {"TouchToleranceZ", Variant(-0.01), 380},
-        {"SimpleAverage", Variant(0.0), 380}, {"SimpleAverage", Variant(2.5), 380},
-        {"Clearance", Variant("far"), 13},    {"BackoffStep", Variant(0.0), 380},
+    expectRefused({
+        {"Backoff", Variant(-1.0), 380},
+        {"TouchToleranceZ", Variant(-0.01), 380},
+        {"SimpleAverage", Variant(0.0), 380},
+        {"SimpleAverage", Variant(2.5), 380},
+        {"Clearance", Variant("far"), 13},
+        {"BackoffStep", Variant(0.0), 380},
         {"ProbeSpeed", Variant::null(), 94},
-    };
-    for (const Case &c : cases)
-        expectRefused(c.name, c.value, c.number);
+    });
     // A signed setting takes a negative value.
     machine.setValue(QStringLiteral("Altitude"), Variant(-4.0));
     EXPECT_DOUBLE_EQ(queried("AL"), -4.0);
-    for (const QString &name : Machine::stateNames())
-        EXPECT_NO_THROW(machine.value(name)) << qPrintable(name);
+    expectEveryStateReadable();
 }
 
 // ---- The machine agent asking the operator ------------------------------------------------------

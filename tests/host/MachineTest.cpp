@@ -143,19 +143,12 @@ TEST_F(MachineTest, StateByNameMirrorsModeRegisters)
     EXPECT_EQ(registers->S6A(1), 3);
     EXPECT_EQ(registers->S6A(2), 1);
     EXPECT_EQ(machine.value(QStringLiteral("x")), Variant(12.5));
-    for (const QString &name : Machine::stateNames())
-        EXPECT_NO_THROW(machine.value(name)) << qPrintable(name);
+    expectEveryStateReadable();
 }
 
 TEST_F(MachineTest, InvalidStateRaisesAndKeepsValue)
 {
-    struct Case
-    {
-        const char *name;
-        Variant value;
-        qint32 number;
-    };
-    const Case cases[] = {
+    expectRefused({
         {"Plane", Variant("XZ"), 380},
         {"ProbeType", Variant(qint32(3)), 380},
         {"ProbeDiameter", Variant(-1.0), 380},
@@ -163,9 +156,7 @@ TEST_F(MachineTest, InvalidStateRaisesAndKeepsValue)
         {"X", Variant("abc"), 13},
         {"Inches", Variant::null(), 94},
         {"LastCommand", Variant("QP"), 380},
-    };
-    for (const Case &c : cases)
-        expectRefused(c.name, c.value, c.number);
+    });
 }
 
 TEST_F(MachineTest, PropertiesHaveDefaultsAndCanBeUnset)
