@@ -8,6 +8,8 @@
 #include "host/operator/WindowWatcher.h"
 #include "server/AgentRegistration.h"
 
+#include "platform/ui/OffscreenPlatform.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -17,19 +19,6 @@
 #include <memory>
 
 namespace {
-
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform reports what it cannot do (size hints, raising a window); that noise
-// would hide real warnings on standard error.
-void filterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("propagateSizeHints")) ||
-        message.contains(QLatin1String("does not support raise()")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 bool readScript(const QString &name, QString *text, QString *error)
 {
@@ -62,10 +51,7 @@ int main(int argc, char **argv)
 {
     // Without a display the program still runs, on Qt's offscreen platform: that is how the
     // scripted operator runs on a build machine.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    previousHandler = qInstallMessageHandler(filterMessages);
+    ui::useOffscreenPlatform(ui::OffscreenWhen::Headless);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tramiq-host"));
 

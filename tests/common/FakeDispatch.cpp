@@ -46,6 +46,8 @@ Variant FakeDispatch::invoke(const QString &member, CallKind kind, Args &args)
     log.append({member, kind, args});
     if (failingMembers.contains(member, Qt::CaseInsensitive))
         throw automation::AutomationError(5000, m_source, member + QStringLiteral(" failed"));
+    if (missingMembers.contains(member, Qt::CaseInsensitive))
+        throw automation::AutomationError::standard(automation::ErrMemberNotFound, m_source);
     const QString key = member.toLower();
     if (kind == CallKind::PropertyPut) {
         if (args.isEmpty())

@@ -20,7 +20,8 @@ namespace testsupport {
 // Reading: a property get or a method call answers the member's behaviour when it has one, else
 // the value stored under the name with its arguments ("S6A(1)"), else the value stored under the
 // plain name (automation reads a property by a method call too). A property put stores its value
-// under the name, with the indices when it has any ("s(2,1)").
+// under the name, with the indices when it has any ("s(2,1)"). Every member exists unless a test
+// names it missing.
 class FakeDispatch : public automation::Dispatch
 {
 public:
@@ -64,6 +65,9 @@ public:
     // Members named here raise error 5000 "<member> failed" with this object's source, after the
     // call is logged.
     QStringList failingMembers;
+    // Members named here raise error 438, as on an object that does not have them (a control
+    // without a scale size, a box without "Locked"), after the call is logged.
+    QStringList missingMembers;
 
 private:
     QString m_source;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeAgent.h"
+#include "HostTestSupport.h"
 
 #include "host/core/HostSession.h"
 
@@ -14,7 +15,8 @@ namespace hosttest {
 
 // A host session with a fake agent, as the tests of the host's services need one. A fixture
 // inherits it: the agent class is registered and the session made before SetUp, and both go
-// after TearDown; start() starts the agent, post() and send() post commands as the agent does.
+// after TearDown; startAgentInReadySession() is the SetUp those fixtures share, start() starts the
+// agent, post() and send() post commands as the agent does.
 class AgentSession
 {
 public:
@@ -40,6 +42,14 @@ public:
     bool start(const QString &commandLine = QString())
     {
         return session && session->isReady() && session->startAgent(progId(), commandLine);
+    }
+
+    // Fails the test when the session is not ready (saying why) or the agent does not start; a
+    // fixture's SetUp calls it inside ASSERT_NO_FATAL_FAILURE.
+    void startAgentInReadySession(const QString &commandLine = QString())
+    {
+        ASSERT_TRUE(session->isReady()) << qPrintable(session->errorString());
+        ASSERT_TRUE(start(commandLine));
     }
 
     qint32 post(const automation::Variant &command,

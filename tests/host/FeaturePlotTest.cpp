@@ -1,3 +1,5 @@
+#include "FakeDispatch.h"
+#include "HostTestSupport.h"
 #include "TestEnvironment.h"
 
 #include "host/core/CoreData.h"
@@ -32,42 +34,15 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// The agent as a plot component sees it: its feature object and registers.
-class FakeAgent : public automation::DispatchObject<FakeAgent>
+// The agent as a plot component sees it: its feature object (FMC) and registers (MLB).
+std::shared_ptr<testsupport::FakeDispatch> fakeAgent(const std::shared_ptr<host::FeatureObject> &feature,
+                                                     const std::shared_ptr<host::CoreData> &registers)
 {
-public:
-    static const automation::DispatchTable<FakeAgent> &dispatchTable()
-    {
-        static const automation::DispatchTable<FakeAgent> table = [] {
-            automation::DispatchTable<FakeAgent> t(QStringLiteral("Test.Agent"));
-            t.get("FMC", &FakeAgent::fmc).get("MLB", &FakeAgent::mlb);
-            return t;
-        }();
-        return table;
-    }
-    automation::DispatchPtr fmc() const { return feature; }
-    automation::DispatchPtr mlb() const { return registers; }
-
-    std::shared_ptr<host::FeatureObject> feature = std::make_shared<host::FeatureObject>();
-    std::shared_ptr<host::CoreData> registers = std::make_shared<host::CoreData>();
-};
-
-// A picture box: its inner size in twips.
-class FakeControl : public automation::DispatchObject<FakeControl>
-{
-public:
-    static const automation::DispatchTable<FakeControl> &dispatchTable()
-    {
-        static const automation::DispatchTable<FakeControl> table = [] {
-            automation::DispatchTable<FakeControl> t(QStringLiteral("Test.Control"));
-            t.get("ScaleWidth", &FakeControl::width).get("ScaleHeight", &FakeControl::height);
-            return t;
-        }();
-        return table;
-    }
-    double width() const { return 9000; }
-    double height() const { return 7500; }
-};
+    auto agent = std::make_shared<testsupport::FakeDispatch>(QStringLiteral("Test.Agent"));
+    agent->setValue(QStringLiteral("FMC"), Variant(automation::DispatchPtr(feature)));
+    agent->setValue(QStringLiteral("MLB"), Variant(automation::DispatchPtr(registers)));
+    return agent;
+}
 
 // What a test reads back from a form plot.
 struct Picture
@@ -176,8 +151,8 @@ protected:
     void SetUp() override
     {
         scanFile = dir.filePath(QStringLiteral("tmpScanData.csv"));
-        agent->feature->setProperty(QStringLiteral("tmpScanDataFile"), Variant(scanFile));
-        agent->feature->setProperty(QStringLiteral("ActivePlane"), Variant(QStringLiteral("XY")));
+        agentFeature->setProperty(QStringLiteral("tmpScanDataFile"), Variant(scanFile));
+        agentFeature->setProperty(QStringLiteral("ActivePlane"), Variant(QStringLiteral("XY")));
     }
 
     // Writes the scan and fits it as the host does after a scan.
@@ -199,8 +174,7 @@ protected:
               const QString &kind = QStringLiteral("SCANDATA"))
     {
         const int type = host::FeaturePlot::featureTypeOf(progId);
-        args = Args{Variant(automation::DispatchPtr(agent)),
-                    Variant(automation::DispatchPtr(std::make_shared<FakeControl>())), Variant(false),
+        args = Args{Variant(automation::DispatchPtr(agent)), hosttest::pictureBox(9000, 7500), Variant(false),
                     magnification};
         if (type == 3)
             args.append(Variant(QStringLiteral("off")));
@@ -215,7 +189,9 @@ protected:
 
     testsupport::TempDir dir;
     QString scanFile;
-    std::shared_ptr<FakeAgent> agent = std::make_shared<FakeAgent>();
+    std::shared_ptr<host::FeatureObject> agentFeature = std::make_shared<host::FeatureObject>();
+    std::shared_ptr<host::CoreData> agentRegisters = std::make_shared<host::CoreData>();
+    std::shared_ptr<testsupport::FakeDispatch> agent = fakeAgent(agentFeature, agentRegisters);
     std::shared_ptr<host::CoreData> registers = std::make_shared<host::CoreData>();
     host::FeatureResults results{registers};
     std::shared_ptr<host::FeaturePlot> plotter;
@@ -315,7 +291,7 @@ TEST_F(FeaturePlotTest, EveryFittedFormDraws)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.progId);
         scanAndFit(c.type, c.points());
-        agent->registers->setInches(c.inches);
+        agentRegisters->setInches(c.inches);
         ASSERT_TRUE(plot(QLatin1String(c.progId), Variant(0.0))) << qPrintable(plotter->lastError());
         const double chosen = args.at(3).toDouble();
         EXPECT_GT(chosen, 0.0);
@@ -420,14 +396,14 @@ TEST_F(FeaturePlotTest, FeaturesWithoutAFitDrawTheirScannedPoints)
 {
     ASSERT_TRUE(
         host::ScanDataFile::write(scanFile, {{0, 0, 0, 0, 0, 1}, {1, 0, 2, 0, 0, 1}, {2, 0, 4, 0, 0, 1}}));
-    agent->feature->setProperty(QStringLiteral("ActivePlane"), Variant(QStringLiteral("ZX")));
+    agentFeature->setProperty(QStringLiteral("ActivePlane"), Variant(QStringLiteral("ZX")));
     for (const char *progId : {"Drubble.PlotSphere", "Drubble.PlotCylinder", "Drubble.PlotCone"}) {
         ASSERT_TRUE(plot(QLatin1String(progId), Variant(2.5))) << qPrintable(plotter->lastError());
         EXPECT_EQ(args.at(3), Variant(2.5));
         EXPECT_TRUE(picture().contains("<title>ZX Plane (Front View): 3 points</title>"));
     }
-    agent->feature->setProperty(QStringLiteral("tmpScanDataFile"),
-                                Variant(dir.filePath(QStringLiteral("none.csv"))));
+    agentFeature->setProperty(QStringLiteral("tmpScanDataFile"),
+                              Variant(dir.filePath(QStringLiteral("none.csv"))));
     const QByteArray old = picture();
     EXPECT_FALSE(plot(QStringLiteral("Drubble.PlotSphere"), Variant(2.5)));
     EXPECT_FALSE(plotter->lastError().isEmpty());

@@ -7,6 +7,7 @@
 
 #include "AgentSession.h"
 #include "FakeAgent.h"
+#include "HostTestSupport.h"
 #include "TestEnvironment.h"
 
 #include "platform/automation/ClassFactory.h"
@@ -49,8 +50,7 @@ class FeatureResultsSessionTest : public ::testing::Test, protected hosttest::Ag
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(session->isReady());
-        ASSERT_TRUE(start());
+        ASSERT_NO_FATAL_FAILURE(startAgentInReadySession());
         feature = session->featureObject();
         registers = session->coreData();
     }

@@ -2,26 +2,18 @@
 #include "host/core/FeatureObject.h"
 #include "host/core/HostFaults.h"
 
+#include "HostTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using automation::Args;
-using automation::AutomationError;
 using automation::Variant;
 using automation::VariantArray;
 using host::CoreData;
 using host::FeatureObject;
-
-qint32 errorNumberOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const AutomationError &error) {
-        return error.number();
-    }
-    return 0;
-}
+using hosttest::errorNumberOf;
 
 // ---- Core data ------------------------------------------------------------------------------
 

@@ -7,8 +7,10 @@
 
 #include "AgentSession.h"
 #include "FakeAgent.h"
+#include "HostTestSupport.h"
 
 #include "platform/automation/ClassFactory.h"
+#include "platform/ui/IdleWait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,8 +37,7 @@ class HostPromptTest : public ::testing::Test, protected hosttest::AgentSession
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(session->isReady()) << qPrintable(session->errorString());
-        ASSERT_TRUE(start());
+        ASSERT_NO_FATAL_FAILURE(startAgentInReadySession());
         context = agent->context;
     }
 

@@ -7,6 +7,7 @@
 
 #include "AgentSession.h"
 #include "FakeAgent.h"
+#include "HostTestSupport.h"
 #include "TestEnvironment.h"
 
 #include "platform/automation/ClassFactory.h"
@@ -26,46 +27,23 @@
 namespace {
 
 using automation::Args;
-using automation::AutomationError;
 using automation::DispatchPtr;
 using automation::Variant;
 using automation::VariantArray;
 using host::HostSession;
 
+using hosttest::errorNumberOf;
 using hosttest::FakeAgent;
 using hosttest::nextAgent;
+using hosttest::registryValue;
 using hosttest::waitFor;
-
-qint32 errorNumberOf(const std::function<void()> &call, QString *description = nullptr)
-{
-    try {
-        call();
-    } catch (const AutomationError &error) {
-        if (description)
-            *description = error.description();
-        return error.number();
-    }
-    return 0;
-}
-
-QString registryValue(const QString &keyPath, const QString &name)
-{
-    registry::Key key = 0;
-    if (registry::openKey(registry::LocalMachine, keyPath, &key) != registry::Success)
-        return QStringLiteral("<no key>");
-    QByteArray data;
-    const registry::Status status = registry::queryValue(key, name, &data, 4096);
-    registry::closeKey(key);
-    return status == registry::Success ? QString::fromUtf8(data) : QStringLiteral("<no value>");
-}
 
 class HostSessionTest : public ::testing::Test, protected hosttest::AgentSession
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(session->isReady()) << qPrintable(session->errorString());
-        ASSERT_TRUE(start(QStringLiteral("/NOCODE")));
+        ASSERT_NO_FATAL_FAILURE(startAgentInReadySession(QStringLiteral("/NOCODE")));
         context = agent->context;
         ASSERT_TRUE(context);
     }

@@ -1,21 +1,18 @@
-#include "host/core/CoreData.h"
-#include "host/core/Machine.h"
+#include "MachineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
 using automation::Variant;
 using automation::VariantArray;
-using host::CoreData;
 using host::Machine;
 
-class MachineMotionTest : public ::testing::Test
+class MachineMotionTest : public hosttest::MachineFixture
 {
 protected:
-    std::shared_ptr<CoreData> registers = std::make_shared<CoreData>();
-    Machine machine{registers};
-
     std::array<double, 3> position() const { return {machine.x(), machine.y(), machine.z()}; }
 };
 

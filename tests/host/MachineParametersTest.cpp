@@ -1,23 +1,16 @@
-#include "host/core/CoreData.h"
-#include "host/core/Machine.h"
-
-#include "platform/automation/AutomationError.h"
+#include "MachineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using automation::AutomationError;
 using automation::Variant;
-using host::CoreData;
 using host::Machine;
 
-class MachineParametersTest : public ::testing::Test
+class MachineParametersTest : public hosttest::MachineFixture
 {
 protected:
-    std::shared_ptr<CoreData> registers = std::make_shared<CoreData>();
-    Machine machine{registers};
-
+    // The setting a query answers, from s7.
     double queried(const char *query)
     {
         registers->setS7(-99);
@@ -77,34 +70,19 @@ TEST_F(MachineParametersTest, ToleranceQueriesAnswerXYZInS7S8S10)
 
 TEST_F(MachineParametersTest, InvalidSettingRaisesAndKeepsValue)
 {
-    struct Case
-    {
-        const char *name;
-        Variant value;
-        qint32 number;
-    };
-    const Case cases[] = {
-        {"Backoff", Variant(-1.0), 380},      {"TouchToleranceZ", Variant(-0.01), 380},
-        {"SimpleAverage", Variant(0.0), 380}, {"SimpleAverage", Variant(2.5), 380},
-        {"Clearance", Variant("far"), 13},    {"BackoffStep", Variant(0.0), 380},
+    expectRefused({
+        {"Backoff", Variant(-1.0), 380},
+        {"TouchToleranceZ", Variant(-0.01), 380},
+        {"SimpleAverage", Variant(0.0), 380},
+        {"SimpleAverage", Variant(2.5), 380},
+        {"Clearance", Variant("far"), 13},
+        {"BackoffStep", Variant(0.0), 380},
         {"ProbeSpeed", Variant::null(), 94},
-    };
-    for (const Case &c : cases) {
-        const QString name = QString::fromLatin1(c.name);
-        const Variant before = machine.value(name);
-        try {
-            machine.setValue(name, c.value);
-            ADD_FAILURE() << c.name << " accepted a bad value";
-        } catch (const AutomationError &error) {
-            EXPECT_EQ(error.number(), c.number) << c.name;
-        }
-        EXPECT_EQ(machine.value(name), before) << c.name;
-    }
+    });
     // A signed setting takes a negative value.
     machine.setValue(QStringLiteral("Altitude"), Variant(-4.0));
     EXPECT_DOUBLE_EQ(queried("AL"), -4.0);
-    for (const QString &name : Machine::stateNames())
-        EXPECT_NO_THROW(machine.value(name)) << qPrintable(name);
+    expectEveryStateReadable();
 }
 
 // ---- The machine agent asking the operator ------------------------------------------------------

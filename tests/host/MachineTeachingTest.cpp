@@ -1,5 +1,4 @@
-#include "host/core/CoreData.h"
-#include "host/core/Machine.h"
+#include "MachineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +8,12 @@
 namespace {
 
 using automation::Variant;
-using host::CoreData;
 using host::Machine;
 
-class MachineTeachingTest : public ::testing::Test
+class MachineTeachingTest : public hosttest::MachineFixture
 {
 protected:
-    std::shared_ptr<CoreData> registers = std::make_shared<CoreData>();
-    Machine machine{registers};
-
+    // Where the last touch or back-off step was reported: s(2,0), s(3,0), s(4,0).
     std::array<double, 3> reported() const
     {
         return {registers->s(2, 0), registers->s(3, 0), registers->s(4, 0)};

@@ -1,5 +1,4 @@
-#include "host/core/Machine.h"
-#include "host/core/CoreData.h"
+#include "MachineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +12,8 @@ using automation::VariantArray;
 using host::CoreData;
 using host::Machine;
 
-class MachineTest : public ::testing::Test
-{
-protected:
-    std::shared_ptr<CoreData> registers = std::make_shared<CoreData>();
-    Machine machine{registers};
-};
+class MachineTest : public hosttest::MachineFixture
+{};
 
 TEST_F(MachineTest, StartsWithPlausibleRegisters)
 {
@@ -148,19 +143,12 @@ TEST_F(MachineTest, StateByNameMirrorsModeRegisters)
     EXPECT_EQ(registers->S6A(1), 3);
     EXPECT_EQ(registers->S6A(2), 1);
     EXPECT_EQ(machine.value(QStringLiteral("x")), Variant(12.5));
-    for (const QString &name : Machine::stateNames())
-        EXPECT_NO_THROW(machine.value(name)) << qPrintable(name);
+    expectEveryStateReadable();
 }
 
 TEST_F(MachineTest, InvalidStateRaisesAndKeepsValue)
 {
-    struct Case
-    {
-        const char *name;
-        Variant value;
-        qint32 number;
-    };
-    const Case cases[] = {
+    expectRefused({
         {"Plane", Variant("XZ"), 380},
         {"ProbeType", Variant(qint32(3)), 380},
         {"ProbeDiameter", Variant(-1.0), 380},
@@ -168,18 +156,7 @@ TEST_F(MachineTest, InvalidStateRaisesAndKeepsValue)
         {"X", Variant("abc"), 13},
         {"Inches", Variant::null(), 94},
         {"LastCommand", Variant("QP"), 380},
-    };
-    for (const Case &c : cases) {
-        const QString name = QString::fromLatin1(c.name);
-        const Variant before = machine.value(name);
-        try {
-            machine.setValue(name, c.value);
-            ADD_FAILURE() << c.name << " accepted a bad value";
-        } catch (const AutomationError &error) {
-            EXPECT_EQ(error.number(), c.number) << c.name;
-        }
-        EXPECT_EQ(machine.value(name), before) << c.name;
-    }
+    });
 }
 
 TEST_F(MachineTest, PropertiesHaveDefaultsAndCanBeUnset)

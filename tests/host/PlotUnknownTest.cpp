@@ -1,3 +1,5 @@
+#include "FakeDispatch.h"
+#include "HostTestSupport.h"
 #include "TestEnvironment.h"
 
 #include "host/results/PlotUnknown.h"
@@ -21,41 +23,15 @@ using host::PlotUnknown;
 
 namespace {
 
-// A picture box as the scan display hands it over: its inner size in twips.
-class FakeControl : public automation::DispatchObject<FakeControl>
-{
-public:
-    FakeControl(double width, double height)
-        : m_width(width)
-        , m_height(height)
-    {}
-    static const automation::DispatchTable<FakeControl> &dispatchTable()
-    {
-        static const automation::DispatchTable<FakeControl> table = [] {
-            automation::DispatchTable<FakeControl> t(QStringLiteral("Test.Control"));
-            t.get("ScaleWidth", &FakeControl::scaleWidth).get("ScaleHeight", &FakeControl::scaleHeight);
-            return t;
-        }();
-        return table;
-    }
-    double scaleWidth() const { return m_width; }
-    double scaleHeight() const { return m_height; }
-
-private:
-    double m_width;
-    double m_height;
-};
+using hosttest::pictureBox;
 
 // An object without a scale size.
-class FakeObject : public automation::DispatchObject<FakeObject>
+Variant objectWithoutScale()
 {
-public:
-    static const automation::DispatchTable<FakeObject> &dispatchTable()
-    {
-        static const automation::DispatchTable<FakeObject> table(QStringLiteral("Test.Object"));
-        return table;
-    }
-};
+    auto object = std::make_shared<testsupport::FakeDispatch>(QStringLiteral("Test.Object"));
+    object->missingMembers = QStringList{QStringLiteral("ScaleWidth"), QStringLiteral("ScaleHeight")};
+    return Variant(automation::DispatchPtr(object));
+}
 
 struct Svg
 {
@@ -191,14 +167,10 @@ TEST_F(PlotUnknownTest, TakesThePictureSizeFromTheControl)
         Variant ctl;
         QSize expected;
     } cases[] = {
-        {"a picture box", Variant(automation::DispatchPtr(std::make_shared<FakeControl>(6000, 4500))),
-         QSize(ui::toPixelsX(6000), ui::toPixelsY(4500))},
-        {"a large picture box", Variant(automation::DispatchPtr(std::make_shared<FakeControl>(18000, 9000))),
-         QSize(ui::toPixelsX(18000), ui::toPixelsY(9000))},
-        {"a box without size", Variant(automation::DispatchPtr(std::make_shared<FakeControl>(0, 0))),
-         standard},
-        {"an object without scale", Variant(automation::DispatchPtr(std::make_shared<FakeObject>())),
-         standard},
+        {"a picture box", pictureBox(6000, 4500), QSize(ui::toPixelsX(6000), ui::toPixelsY(4500))},
+        {"a large picture box", pictureBox(18000, 9000), QSize(ui::toPixelsX(18000), ui::toPixelsY(9000))},
+        {"a box without size", pictureBox(0, 0), standard},
+        {"an object without scale", objectWithoutScale(), standard},
         {"Nothing", Variant(automation::DispatchPtr()), standard},
         {"no control", Variant(), standard},
         {"a number", Variant(qint32(7)), standard},

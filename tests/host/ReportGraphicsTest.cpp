@@ -4,6 +4,7 @@
 
 #include "AgentSession.h"
 #include "FakeAgent.h"
+#include "HostTestSupport.h"
 #include "TestEnvironment.h"
 
 #include "platform/automation/ClassFactory.h"
@@ -295,8 +296,7 @@ protected:
     void SetUp() override
     {
         ReportGraphicsLibraryTest::SetUp();
-        ASSERT_TRUE(session->isReady());
-        ASSERT_TRUE(start());
+        ASSERT_NO_FATAL_FAILURE(startAgentInReadySession());
     }
 };
 

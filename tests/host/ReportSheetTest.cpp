@@ -7,10 +7,10 @@
 
 #include "AgentSession.h"
 #include "FakeAgent.h"
+#include "HostTestSupport.h"
 #include "TestEnvironment.h"
 
 #include "platform/automation/ClassFactory.h"
-#include "platform/registry/Registry.h"
 
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -27,6 +27,7 @@ using host::HostSession;
 using host::ReportSheet;
 using hosttest::FakeAgent;
 using hosttest::nextAgent;
+using hosttest::registryValue;
 using hosttest::waitFor;
 
 // Row indices of the result table.
@@ -243,8 +244,7 @@ class ReportSessionTest : public ::testing::Test, protected hosttest::AgentSessi
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(session->isReady()) << qPrintable(session->errorString());
-        ASSERT_TRUE(start());
+        ASSERT_NO_FATAL_FAILURE(startAgentInReadySession());
         registers = session->coreData();
         registers->setS4(5);
         registers->setS(5, 0, 20.25);
@@ -317,17 +317,6 @@ TEST_F(ReportSessionTest, MalformedFormatsDrawNothingAndFail)
 }
 
 // ---- Seeded defaults ---------------------------------------------------------------------------
-
-QString registryValue(const QString &keyPath, const QString &name)
-{
-    registry::Key key = 0;
-    if (registry::openKey(registry::LocalMachine, keyPath, &key) != registry::Success)
-        return QStringLiteral("<no key>");
-    QByteArray data;
-    const registry::Status status = registry::queryValue(key, name, &data, 4096);
-    registry::closeKey(key);
-    return status == registry::Success ? QString::fromUtf8(data) : QStringLiteral("<no value>");
-}
 
 const QString kDefaults = QStringLiteral("SOFTWARE\\Orbanite\\Users\\Operator\\InspectionDefaults");
 

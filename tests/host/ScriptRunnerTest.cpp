@@ -167,6 +167,26 @@ protected:
         return runner.exitCode();
     }
 
+    // Whether the script played to its end (exit code 0); else what stopped it.
+    ::testing::AssertionResult plays(const QString &source, int timeout = 10000)
+    {
+        const int code = play(source, timeout);
+        if (code == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "exit code " << code << ": " << qPrintable(m_error);
+    }
+
+    // Whether the script stopped with exit code 1 and an error that says the problem.
+    ::testing::AssertionResult fails(const QString &source, const QString &problem, int timeout = 10000)
+    {
+        const int code = play(source, timeout);
+        if (code == 1 && m_error.contains(problem))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << qPrintable(source.trimmed()) << ": exit code " << code << ", error \""
+               << qPrintable(m_error) << "\" does not say \"" << qPrintable(problem) << '"';
+    }
+
     QStringList lines() const { return m_session->transcript()->lines(); }
 
     testsupport::TempDir m_dir;
@@ -177,45 +197,40 @@ protected:
 
 TEST_F(ScriptRunnerTest, SetsReadsAndCallsHostValues)
 {
-    const int code = play(QStringLiteral("set Machine.Inches true\n"
-                                         "expect host MLB.Inches true\n"
-                                         "hostcall FMC SetBPTolerances \"X\" 0.1 0.2\n"
-                                         "hostcall FMC GetBPTolerances \"X\" 0 0\n"
-                                         "expect transcript \"result null byref [\\\"X\\\",0.1,0.2]\" 1\n"
-                                         "ini \"MeasureWizard\" \"SoftProbe\" \"True\"\n"
-                                         "expect ini \"measurewizard\" \"softprobe\" \"True\"\n"));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(plays(QStringLiteral("set Machine.Inches true\n"
+                                     "expect host MLB.Inches true\n"
+                                     "hostcall FMC SetBPTolerances \"X\" 0.1 0.2\n"
+                                     "hostcall FMC GetBPTolerances \"X\" 0 0\n"
+                                     "expect transcript \"result null byref [\\\"X\\\",0.1,0.2]\" 1\n"
+                                     "ini \"MeasureWizard\" \"SoftProbe\" \"True\"\n"
+                                     "expect ini \"measurewizard\" \"softprobe\" \"True\"\n")));
 }
 
 TEST_F(ScriptRunnerTest, FailedExpectNamesTheLineAndStops)
 {
-    const int code = play(QStringLiteral("# first\nexpect host Host.Delay 5\nset Host.Delay 7\n"));
-    EXPECT_EQ(code, 1);
-    EXPECT_TRUE(m_error.contains(QStringLiteral("test.script:2:"))) << qPrintable(m_error);
+    EXPECT_TRUE(fails(QStringLiteral("# first\nexpect host Host.Delay 5\nset Host.Delay 7\n"),
+                      QStringLiteral("test.script:2:")));
     EXPECT_TRUE(m_error.contains(QStringLiteral("Host.Delay is 0, expected 5"))) << qPrintable(m_error);
     EXPECT_EQ(m_session->delay(), 0) << "a line after the failure ran";
 }
 
 TEST_F(ScriptRunnerTest, UnknownHostMemberAndControlFail)
 {
-    EXPECT_EQ(play(QStringLiteral("hostcall FMC Fly\n")), 1);
-    EXPECT_TRUE(m_error.contains(QStringLiteral("no member Fly"))) << qPrintable(m_error);
-    EXPECT_EQ(play(QStringLiteral("expect cmdNowhere enabled true\n")), 1);
-    EXPECT_TRUE(m_error.contains(QStringLiteral("no control named cmdNowhere"))) << qPrintable(m_error);
-    EXPECT_EQ(play(QStringLiteral("call Mode\n")), 1);
-    EXPECT_TRUE(m_error.contains(QStringLiteral("no agent is running"))) << qPrintable(m_error);
+    EXPECT_TRUE(fails(QStringLiteral("hostcall FMC Fly\n"), QStringLiteral("no member Fly")));
+    EXPECT_TRUE(fails(QStringLiteral("expect cmdNowhere enabled true\n"),
+                      QStringLiteral("no control named cmdNowhere")));
+    EXPECT_TRUE(fails(QStringLiteral("call Mode\n"), QStringLiteral("no agent is running")));
 }
 
 TEST_F(ScriptRunnerTest, TypingRunsKeyFilterAndFocusOut)
 {
     TestWindow window;
     window.show();
-    const int code = play(QStringLiteral("type txtNumber \"1a2\"\n"
-                                         "expect txtNumber text \"[12]\"\n"
-                                         "check chkOption 1\n"
-                                         "expect chkOption checked true\n"
-                                         "expect chkOption checked 1\n"));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(plays(QStringLiteral("type txtNumber \"1a2\"\n"
+                                     "expect txtNumber text \"[12]\"\n"
+                                     "check chkOption 1\n"
+                                     "expect chkOption checked true\n"
+                                     "expect chkOption checked 1\n")));
     EXPECT_EQ(window.box->focusOuts, 1);
 }
 
@@ -223,54 +238,48 @@ TEST_F(ScriptRunnerTest, ModalPromptIsAnsweredAndHidesTheWindowBehind)
 {
     TestWindow window;
     window.show();
-    const int code = play(QStringLiteral("click cmdAsk\n"
-                                         "wait dialog HostPrompt\n"
-                                         "expect HostPrompt caption \"Host\"\n"
-                                         "input \"Ada\"\n"));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(plays(QStringLiteral("click cmdAsk\n"
+                                     "wait dialog HostPrompt\n"
+                                     "expect HostPrompt caption \"Host\"\n"
+                                     "input \"Ada\"\n")));
     EXPECT_TRUE(window.answered);
     EXPECT_EQ(window.answer, QStringLiteral("Ada"));
 
     // While the prompt is open, the window behind it cannot be used.
-    const int blocked = play(QStringLiteral("click cmdAsk\nwait dialog HostPrompt\nclick chkOption\n"), 300);
-    EXPECT_EQ(blocked, 1);
-    EXPECT_TRUE(m_error.contains(QStringLiteral("chkOption is not in the active modal window HostPrompt")))
-        << qPrintable(m_error);
+    EXPECT_TRUE(fails(QStringLiteral("click cmdAsk\nwait dialog HostPrompt\nclick chkOption\n"),
+                      QStringLiteral("chkOption is not in the active modal window HostPrompt"), 300));
     EXPECT_FALSE(window.check->isChecked());
 }
 
 TEST_F(ScriptRunnerTest, WritesWorkspaceFilesAndComparesPathsInTheWorkspace)
 {
-    const int code = play(QStringLiteral("file \"data/old.csv\" \"1,2,3\\n\"\n"
-                                         "set FMC.OldScanDataFile \"%1/data/old.csv\"\n"
-                                         "expect path FMC.OldScanDataFile \"data/./old.csv\"\n"
-                                         "expect path FMC.tmpScanDataFile \"\"\n")
-                              .arg(m_dir.path()));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(plays(QStringLiteral("file \"data/old.csv\" \"1,2,3\\n\"\n"
+                                     "set FMC.OldScanDataFile \"%1/data/old.csv\"\n"
+                                     "expect path FMC.OldScanDataFile \"data/./old.csv\"\n"
+                                     "expect path FMC.tmpScanDataFile \"\"\n")
+                          .arg(m_dir.path())));
     QFile written(m_dir.path() + QStringLiteral("/data/old.csv"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("1,2,3\n"));
 
-    EXPECT_EQ(play(QStringLiteral("expect path FMC.OldScanDataFile \"data/OLD.csv\"\n")), 1);
-    EXPECT_TRUE(m_error.contains(QStringLiteral("expected \"%1/data/OLD.csv\"").arg(m_dir.path())))
-        << qPrintable(m_error);
+    EXPECT_TRUE(fails(QStringLiteral("expect path FMC.OldScanDataFile \"data/OLD.csv\"\n"),
+                      QStringLiteral("expected \"%1/data/OLD.csv\"").arg(m_dir.path())));
 }
 
 TEST_F(ScriptRunnerTest, MachinePromptIsAnsweredByInput)
 {
     m_session->postCommand(automation::Variant(QStringLiteral("AG Pirnel.Agent CLEARANCE")), true);
-    const int code =
-        play(QStringLiteral("wait dialog HostPrompt\n"
-                            "expect txtInput text \"5\"\n"
-                            "expect host Host.PendingCommands 1\n"
-                            "input \"x\"\n"
-                            "expect lblPrompt text \"\\\"x\\\" is not a number.\\n\\nNew clearance (mm):\"\n"
-                            "input \"4.5\"\n"
-                            "expect host Host.PendingCommands 0\n"
-                            "expect host Machine.Clearance 4.5\n"
-                            "expect transcript \"prompt \\\"AG Pirnel.Agent CLEARANCE\\\" -> \\\"4.5\\\"\"\n"
-                            "expect transcript \"complete 1\"\n"));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(
+        plays(QStringLiteral("wait dialog HostPrompt\n"
+                             "expect txtInput text \"5\"\n"
+                             "expect host Host.PendingCommands 1\n"
+                             "input \"x\"\n"
+                             "expect lblPrompt text \"\\\"x\\\" is not a number.\\n\\nNew clearance (mm):\"\n"
+                             "input \"4.5\"\n"
+                             "expect host Host.PendingCommands 0\n"
+                             "expect host Machine.Clearance 4.5\n"
+                             "expect transcript \"prompt \\\"AG Pirnel.Agent CLEARANCE\\\" -> \\\"4.5\\\"\"\n"
+                             "expect transcript \"complete 1\"\n")));
 }
 
 TEST_F(ScriptRunnerTest, WaitThatIsNotSatisfiedTimesOut)
@@ -278,24 +287,21 @@ TEST_F(ScriptRunnerTest, WaitThatIsNotSatisfiedTimesOut)
     TestWindow window;
     window.show();
     window.box->setEnabled(false);
-    EXPECT_EQ(play(QStringLiteral("wait complete\n"), 200), 1);
+    EXPECT_TRUE(fails(QStringLiteral("wait complete\n"),
+                      QStringLiteral("not done within 0.2 s: the agent has not reported completion"), 200));
     EXPECT_TRUE(
-        m_error.contains(QStringLiteral("not done within 0.2 s: the agent has not reported completion")))
-        << qPrintable(m_error);
-    EXPECT_EQ(play(QStringLiteral("type txtNumber \"1\"\n"), 200), 1);
-    EXPECT_TRUE(m_error.contains(QStringLiteral("txtNumber is disabled"))) << qPrintable(m_error);
+        fails(QStringLiteral("type txtNumber \"1\"\n"), QStringLiteral("txtNumber is disabled"), 200));
 }
 
 TEST_F(ScriptRunnerTest, HeldCommandsCompleteOnRelease)
 {
     m_session->hold();
     m_session->postCommand(automation::Variant(QStringLiteral("QP")), true);
-    const int code = play(QStringLiteral("wait post \"QP\"\n"
-                                         "expect host Host.PendingCommands 1\n"
-                                         "release\n"
-                                         "expect host Host.PendingCommands 0\n"
-                                         "expect transcript \"complete 1\"\n"));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(plays(QStringLiteral("wait post \"QP\"\n"
+                                     "expect host Host.PendingCommands 1\n"
+                                     "release\n"
+                                     "expect host Host.PendingCommands 0\n"
+                                     "expect transcript \"complete 1\"\n")));
 }
 
 TEST_F(ScriptRunnerTest, ListLinesAreFoundByTheModelsKeyRole)
@@ -323,22 +329,19 @@ TEST_F(ScriptRunnerTest, ListLinesAreFoundByTheModelsKeyRole)
             window.m_model->item(0)->setData(QStringLiteral("2"), c.decoyRole);
         window.show();
         // The key with or without the list's "_", and a line without a key by its text.
-        const int code = play(QStringLiteral("item lstLines 2\n"
-                                             "expect lstLines selected \"2\"\n"
-                                             "expect lstLines selected \"_2\"\n"
-                                             "item lstLines _1\n"
-                                             "expect lstLines selected \"1\"\n"
-                                             "item lstLines C\n"
-                                             "expect lstLines selected \"C\"\n"));
-        EXPECT_EQ(code, 0) << qPrintable(m_error);
+        EXPECT_TRUE(plays(QStringLiteral("item lstLines 2\n"
+                                         "expect lstLines selected \"2\"\n"
+                                         "expect lstLines selected \"_2\"\n"
+                                         "item lstLines _1\n"
+                                         "expect lstLines selected \"1\"\n"
+                                         "item lstLines C\n"
+                                         "expect lstLines selected \"C\"\n")));
         EXPECT_EQ(window.list->currentIndex().row(), 2);
 
-        EXPECT_EQ(play(QStringLiteral("item lstLines 2\nexpect lstLines selected \"1\"\n")), 1);
-        EXPECT_TRUE(m_error.contains(QStringLiteral("lstLines selected is \"_2\", expected \"1\"")))
-            << qPrintable(m_error);
-        EXPECT_EQ(play(QStringLiteral("item lstLines 9\n"), 200), 1);
-        EXPECT_TRUE(m_error.contains(QStringLiteral("lstLines has no line with the key \"9\"")))
-            << qPrintable(m_error);
+        EXPECT_TRUE(fails(QStringLiteral("item lstLines 2\nexpect lstLines selected \"1\"\n"),
+                          QStringLiteral("lstLines selected is \"_2\", expected \"1\"")));
+        EXPECT_TRUE(fails(QStringLiteral("item lstLines 9\n"),
+                          QStringLiteral("lstLines has no line with the key \"9\""), 200));
     }
 }
 
@@ -348,24 +351,22 @@ TEST_F(ScriptRunnerTest, ExactKeyWinsOverOneWithoutThePrefix)
     window.addLine(QStringLiteral("prefixed"), Qt::UserRole + 1, QStringLiteral("_3"));
     window.addLine(QStringLiteral("plain"), Qt::UserRole + 1, QStringLiteral("3"));
     window.show();
-    const int code = play(QStringLiteral("item lstLines 3\n"
-                                         "expect lstLines current \"plain\"\n"
-                                         "item lstLines _3\n"
-                                         "expect lstLines current \"prefixed\"\n"));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(plays(QStringLiteral("item lstLines 3\n"
+                                     "expect lstLines current \"plain\"\n"
+                                     "item lstLines _3\n"
+                                     "expect lstLines current \"prefixed\"\n")));
 }
 
 TEST_F(ScriptRunnerTest, ToolbarButtonsAreCheckedByKey)
 {
     ListWindow window(new QStandardItemModel);
     window.show();
-    const int code = play(QStringLiteral("expect tlbTest enabled(Start) true\n"
-                                         "expect tlbTest enabled(stop) false\n"
-                                         "expect tlbTest visible(Stop) true\n"
-                                         "expect tlbTest checked(Record) true\n"
-                                         "button tlbTest Record\n"
-                                         "expect tlbTest checked(Record) false\n"));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(plays(QStringLiteral("expect tlbTest enabled(Start) true\n"
+                                     "expect tlbTest enabled(stop) false\n"
+                                     "expect tlbTest visible(Stop) true\n"
+                                     "expect tlbTest checked(Record) true\n"
+                                     "button tlbTest Record\n"
+                                     "expect tlbTest checked(Record) false\n")));
     EXPECT_FALSE(window.record->isChecked());
 
     const struct
@@ -378,8 +379,7 @@ TEST_F(ScriptRunnerTest, ToolbarButtonsAreCheckedByKey)
         {"expect tlbTest checked(Start) true", "the button Start of tlbTest cannot be checked"},
     };
     for (const auto &failure : failures) {
-        EXPECT_EQ(play(QString::fromUtf8(failure.line)), 1) << failure.line;
-        EXPECT_TRUE(m_error.contains(QString::fromUtf8(failure.problem))) << qPrintable(m_error);
+        EXPECT_TRUE(fails(QString::fromUtf8(failure.line), QString::fromUtf8(failure.problem)));
     }
 }
 
@@ -393,13 +393,12 @@ TEST_F(ScriptRunnerTest, HostWindowShowsTheTranscriptAndStartErrors)
     window.show();
     // This test program links no agents: starting one is refused by the class factory, and the
     // window reports it in the transcript instead of failing.
-    const int code = play(QStringLiteral("expect HostWindow caption \"Tramiq substitute CMM host\"\n"
-                                         "expect cmdTerminate enabled false\n"
-                                         "check chkNoCode 1\n"
-                                         "click cmdStartTouchScan\n"
-                                         "expect lblAgent text \"No agent running\"\n"
-                                         "set Host.Delay 0\n"));
-    EXPECT_EQ(code, 0) << qPrintable(m_error);
+    EXPECT_TRUE(plays(QStringLiteral("expect HostWindow caption \"Tramiq substitute CMM host\"\n"
+                                     "expect cmdTerminate enabled false\n"
+                                     "check chkNoCode 1\n"
+                                     "click cmdStartTouchScan\n"
+                                     "expect lblAgent text \"No agent running\"\n"
+                                     "set Host.Delay 0\n")));
     const QStringList shown = window.findChild<QPlainTextEdit *>(QStringLiteral("txtTranscript"))
                                   ->toPlainText()
                                   .split(QLatin1Char('\n'));

@@ -1,8 +1,9 @@
 #include "support/ScreenRes.h"
 
+#include "FakeDispatch.h"
+
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/ClassFactory.h"
-#include "platform/automation/Dispatch.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -26,38 +27,38 @@ using automation::Variant;
 
 const QString ContextServer = QStringLiteral("Kestrawn.Application");
 
-// Stands in for the host's context server: GetContext hands out an object for the context names
-// it is told to know and Nothing for every other one.
-class FakeContextServer : public automation::Dispatch
-{
-public:
-    QStringList known;
-    QStringList asked;
-    bool failOnline = false;
+using testsupport::FakeDispatch;
 
-    Variant invoke(const QString &member, automation::CallKind, automation::Args &args) override
-    {
-        if (member.compare(QLatin1String("GetContext"), Qt::CaseInsensitive) != 0)
-            throw automation::AutomationError::standard(automation::ErrMemberNotFound);
-        const QString name = args.value(0).toString();
-        asked << name;
-        if (failOnline && name == QLatin1String("Vendrel\\Online"))
-            throw automation::AutomationError(5000, ContextServer, QStringLiteral("offline only"));
-        if (known.contains(name))
-            return Variant(automation::DispatchPtr(std::make_shared<FakeContextServer>()));
-        return Variant(automation::DispatchPtr());
-    }
-};
+enum class Online { Answers, Fails };
+
+// The context names the server was asked for, in order.
+QStringList asked(const FakeDispatch &server)
+{
+    QStringList names;
+    for (const automation::Args &args : server.argsOf(QStringLiteral("GetContext")))
+        names << args.value(0).toString();
+    return names;
+}
 
 class ScreenResTest : public ::testing::Test
 {
 protected:
     void TearDown() override { automation::unregisterClass(ContextServer); }
 
-    std::shared_ptr<FakeContextServer> registerServer(const QStringList &known)
+    // Stands in for the host's context server: GetContext hands out an object for the context
+    // names it is told to know and Nothing for every other one; asking for the online context
+    // fails when told so.
+    std::shared_ptr<FakeDispatch> registerServer(const QStringList &known, Online online = Online::Answers)
     {
-        auto server = std::make_shared<FakeContextServer>();
-        server->known = known;
+        auto server = std::make_shared<FakeDispatch>(ContextServer);
+        server->on(QStringLiteral("GetContext"), [known, online](automation::Args &args) {
+            const QString name = args.value(0).toString();
+            if (online == Online::Fails && name == QLatin1String("Vendrel\\Online"))
+                throw automation::AutomationError(5000, ContextServer, QStringLiteral("offline only"));
+            if (known.contains(name))
+                return Variant(automation::DispatchPtr(std::make_shared<FakeDispatch>(ContextServer)));
+            return Variant(automation::DispatchPtr());
+        });
         automation::registerClass(ContextServer, [server] { return server; });
         return server;
     }
@@ -88,7 +89,7 @@ TEST_F(ScreenResTest, SizesFollowTheScreenWidthAndTheHostEdition)
     };
     for (const WidthCase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::shared_ptr<FakeContextServer> server;
+        std::shared_ptr<FakeDispatch> server;
         if (!c.lightContexts.isEmpty())
             server = registerServer(c.lightContexts);
         else
@@ -114,22 +115,21 @@ TEST_F(ScreenResTest, SizesFollowTheScreenWidthAndTheHostEdition)
             // Widths of the table's first rows never ask the host; an answer to the first
             // question saves the second.
             if (c.widthPix == 640)
-                EXPECT_TRUE(server->asked.isEmpty());
+                EXPECT_TRUE(asked(*server).isEmpty());
             else if (c.lightContexts == online)
-                EXPECT_EQ(server->asked, online);
+                EXPECT_EQ(asked(*server), online);
             else
-                EXPECT_EQ(server->asked, QStringList({"Vendrel\\Online", "Vendrel\\Offline"}));
+                EXPECT_EQ(asked(*server), QStringList({"Vendrel\\Online", "Vendrel\\Offline"}));
         }
     }
 }
 
 TEST_F(ScreenResTest, AskingBothContextsSurvivesAFailingFirstQuestion)
 {
-    const auto server = registerServer({QStringLiteral("Vendrel\\Offline")});
-    server->failOnline = true;
+    const auto server = registerServer({QStringLiteral("Vendrel\\Offline")}, Online::Fails);
     ScreenRes res;
     res.Initialize(qint16(1024 * 15), 15);
-    EXPECT_EQ(server->asked, QStringList({"Vendrel\\Online", "Vendrel\\Offline"}));
+    EXPECT_EQ(asked(*server), QStringList({"Vendrel\\Online", "Vendrel\\Offline"}));
     EXPECT_EQ(res.TitleFontSize(), 22);
     EXPECT_EQ(res.LabelFontSize(), 10);
 }

@@ -1,3 +1,4 @@
+#include "FakeDispatch.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
 
@@ -5,8 +6,6 @@
 #include "support/FormKeypad.h"
 #include "support/modStringRes.h"
 #include "support/modTouchInput.h"
-
-#include "platform/automation/Dispatch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,46 +29,22 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// A host's text box as an object: its text and whether it is locked.
-class FakeTextBox : public automation::DispatchObject<FakeTextBox>
+using automation::Variant;
+using testsupport::FakeDispatch;
+
+// A host's text box as an object: its "Text" and whether it is "Locked".
+std::shared_ptr<FakeDispatch> textBox(const QString &text)
 {
-public:
-    static const automation::DispatchTable<FakeTextBox> &dispatchTable()
-    {
-        static const automation::DispatchTable<FakeTextBox> table = [] {
-            automation::DispatchTable<FakeTextBox> t(QStringLiteral("TextBox"));
-            t.property("Text", &FakeTextBox::text, &FakeTextBox::setText);
-            t.get("Locked", &FakeTextBox::isLocked);
-            return t;
-        }();
-        return table;
-    }
-    QString text() const { return value; }
-    void setText(const QString &text) { value = text; }
-    bool isLocked() const { return locked; }
+    auto box = std::make_shared<FakeDispatch>(QStringLiteral("TextBox"));
+    box->setValue(QStringLiteral("Text"), Variant(text));
+    box->setValue(QStringLiteral("Locked"), Variant(false));
+    return box;
+}
 
-    QString value;
-    bool locked = false;
-};
-
-// A box without a "Locked" property: no entry may be made into what cannot be checked.
-class FakeLabel : public automation::DispatchObject<FakeLabel>
+QString textOf(const FakeDispatch &box)
 {
-public:
-    static const automation::DispatchTable<FakeLabel> &dispatchTable()
-    {
-        static const automation::DispatchTable<FakeLabel> table = [] {
-            automation::DispatchTable<FakeLabel> t(QStringLiteral("Label"));
-            t.property("Text", &FakeLabel::text, &FakeLabel::setText);
-            return t;
-        }();
-        return table;
-    }
-    QString text() const { return value; }
-    void setText(const QString &text) { value = text; }
-
-    QString value = QStringLiteral("7");
-};
+    return box.value(QStringLiteral("Text")).toString();
+}
 
 using TouchInputTest = testsupport::UiFixture;
 
@@ -160,32 +135,32 @@ TEST_F(TouchInputTest, TheKeyboardWritesTheTextIntoTheBox)
 
 TEST_F(TouchInputTest, BoxesHandedOverAsObjectsAreEditedThroughTheirText)
 {
-    auto box = std::make_shared<FakeTextBox>();
-    box->value = QStringLiteral("7");
+    const auto box = textBox(QStringLiteral("7"));
     {
         // No flag, a locked box, a box that cannot say whether it is locked: nothing opens.
         testsupport::ModalWatch watch(QStringLiteral("FormKeypad"));
         modTouchInput::TouchKeyPad(QStringLiteral("X"), box, false);
-        box->locked = true;
+        box->setValue(QStringLiteral("Locked"), Variant(true));
         modTouchInput::TouchKeyPad(QStringLiteral("X"), box, true);
-        auto label = std::make_shared<FakeLabel>();
+        const auto label = textBox(QStringLiteral("7"));
+        label->missingMembers = QStringList{QStringLiteral("Locked")};
         modTouchInput::TouchKeyPad(QStringLiteral("X"), label, true);
         modTouchInput::TouchKeyPad(QStringLiteral("X"), automation::DispatchPtr(), true);
         QTest::qWait(10);
         EXPECT_FALSE(watch.opened);
-        EXPECT_EQ(box->value, QStringLiteral("7"));
-        EXPECT_EQ(label->value, QStringLiteral("7"));
+        EXPECT_EQ(textOf(*box), QStringLiteral("7"));
+        EXPECT_EQ(textOf(*label), QStringLiteral("7"));
     }
-    box->locked = false;
+    box->setValue(QStringLiteral("Locked"), Variant(false));
     auto prompt = std::make_shared<QString>();
     testsupport::answerModal(QStringLiteral("FormKeypad"), {"cmdDigit(5)", "cmdEnter"}, prompt);
     modTouchInput::TouchKeyPad(QStringLiteral("X"), box, true);
     EXPECT_EQ(*prompt, QStringLiteral("X"));
-    EXPECT_EQ(box->value, QStringLiteral("75"));
+    EXPECT_EQ(textOf(*box), QStringLiteral("75"));
 
     testsupport::answerModal(QStringLiteral("FormKeyboard"), {"cmdShift(1)", "A", "cmdEnter"});
     modTouchInput::TouchKeyboard(QStringLiteral("Name"), box, true);
-    EXPECT_EQ(box->value, QStringLiteral("75A"));
+    EXPECT_EQ(textOf(*box), QStringLiteral("75A"));
 }
 
 TEST_F(TouchInputTest, TextFunctionsServeBoxesThatAreNoLineEdits)

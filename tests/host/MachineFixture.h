@@ -1,0 +1,57 @@
+#pragma once
+
+#include "host/core/CoreData.h"
+#include "host/core/Machine.h"
+
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Variant.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+namespace hosttest {
+
+// The simulated machine with registers of its own, as it starts in a fresh host, for the tests of
+// its commands, settings, motions and teaching.
+class MachineFixture : public ::testing::Test
+{
+protected:
+    struct Refusal
+    {
+        const char *name;
+        automation::Variant value;
+        qint32 number;
+    };
+
+    // Setting each bad value raises its error number and keeps the value the setting had.
+    void expectRefused(std::initializer_list<Refusal> refusals)
+    {
+        for (const Refusal &refusal : refusals) {
+            const QString setting = QString::fromLatin1(refusal.name);
+            const automation::Variant before = machine.value(setting);
+            try {
+                machine.setValue(setting, refusal.value);
+                ADD_FAILURE() << refusal.name << " accepted a bad value";
+            } catch (const automation::AutomationError &error) {
+                EXPECT_EQ(error.number(), refusal.number) << refusal.name;
+            }
+            EXPECT_EQ(machine.value(setting), before) << refusal.name;
+        }
+    }
+
+    // Every state the machine publishes by name can be read.
+    void expectEveryStateReadable()
+    {
+        for (const QString &name : host::Machine::stateNames())
+            EXPECT_NO_THROW(machine.value(name)) << qPrintable(name);
+    }
+
+    std::shared_ptr<host::CoreData> registers = std::make_shared<host::CoreData>();
+    host::Machine machine{registers};
+};
+
+} // namespace hosttest
