@@ -68,8 +68,8 @@ constexpr qint32 FirstFeatureText = 124101;
 
 constexpr qint32 SaveAsTitle = 124069;
 constexpr qint32 AdditionalInformationCaption = 124076;
-constexpr qint32 FirstQDataLabel = 124079;
 constexpr qint32 QDataInformationCaption = 124078;
+constexpr qint32 FirstQDataLabel = 124079; // PART, PIECE, R
 
 const QString TempScanDataName = QStringLiteral("tmpScanData.csv");
 
