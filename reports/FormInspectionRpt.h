@@ -119,6 +119,10 @@ private:
     void remeasureClicked();
     void cancelClicked();
     void helpClicked();
+    // Whether the feature name and the identification text fit into their part-program lines;
+    // when one does not, the operator is told and the focus goes to its box.
+    bool textsCarried();
+    bool identificationGoesOut() const;
     bool validateName();
     void produceCommands(QString &sFeatureName);
     void appendCommand(const QString &command);

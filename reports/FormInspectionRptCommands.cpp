@@ -12,6 +12,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/KeyedList.h"
+#include "support/CommandText.h"
 #include "support/RegEntry.h"
 #include "support/SharedVariables.h"
 #include "support/modMessageBox.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 
 #include <charconv>
 #include <cmath>
@@ -73,7 +75,7 @@ QString FormInspectionRpt::numberText(double value)
 
 void FormInspectionRpt::okClicked()
 {
-    if (!validateName())
+    if (!textsCarried() || !validateName())
         return;
     m_result = ResultOK;
     shared().IncludeFeatureForm = m_chkShowForm->isChecked();
@@ -82,7 +84,7 @@ void FormInspectionRpt::okClicked()
 
 void FormInspectionRpt::repeatClicked()
 {
-    if (!validateName())
+    if (!textsCarried() || !validateName())
         return;
     m_result = ResultRepeat;
     done(ResultRepeat);
@@ -133,6 +135,28 @@ void FormInspectionRpt::restoreHostValues()
             }
         }
     }
+}
+
+bool FormInspectionRpt::textsCarried()
+{
+    // Checked before the name is marked as used in the program information file, so that a
+    // refused text leaves nothing behind.
+    const auto refused = [this](CommandText::Kind kind, const QString &text, QWidget *box) {
+        if (CommandText::carried(kind, text, LoadText(MessageTitle)))
+            return false;
+        if (m_reportPage != FormatPage)
+            m_tabReport->setCurrentIndex(FormatPage);
+        box->setFocus();
+        return true;
+    };
+    if (refused(CommandText::Kind::FeatureName, m_txtFeatureName->text().trimmed(), m_txtFeatureName))
+        return false;
+    return !(identificationGoesOut() && refused(CommandText::Kind::Identification, m_txtID->text(), m_txtID));
+}
+
+bool FormInspectionRpt::identificationGoesOut() const
+{
+    return m_chkIDData->isChecked() && !m_txtID->text().isEmpty();
 }
 
 bool FormInspectionRpt::validateName()
@@ -200,11 +224,16 @@ void FormInspectionRpt::produceCommands(QString &sFeatureName)
         }
     }
 
-    appendCommand(QStringLiteral("SF ") + sFeatureName + QLatin1Char(',') +
-                  QString::number(qMax(0, m_cboCharClass->currentIndex())));
+    // OK and Repeat have refused what a line cannot carry; should such a text come here all the
+    // same, the operator is told and its command is left out rather than posted.
+    if (CommandText::carried(CommandText::Kind::FeatureName, sFeatureName, LoadText(MessageTitle))) {
+        appendCommand(QStringLiteral("SF ") + sFeatureName + QLatin1Char(',') +
+                      QString::number(qMax(0, m_cboCharClass->currentIndex())));
+    }
 
     const QString identification = m_txtID->text();
-    if (m_chkIDData->isChecked() && !identification.isEmpty()) {
+    if (identificationGoesOut() &&
+        CommandText::carried(CommandText::Kind::Identification, identification, LoadText(MessageTitle))) {
         saveIdentification(identification);
         appendCommand(QStringLiteral("ID ") + identification);
     }

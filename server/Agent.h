@@ -176,6 +176,7 @@ private:
     void resetAnalogProbe();
     void appendCommand(const QString &command);
     QString outputCommand();
+    bool outputTextsCarried();
     QString plotCommand();
     void handOverInstructions(const QString &featureName);
 

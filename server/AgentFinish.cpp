@@ -3,6 +3,7 @@
 
 #include "reports/modFeatureTypes.h"
 #include "reports/modRptResults.h"
+#include "support/CommandText.h"
 #include "support/SharedVariables.h"
 #include "support/modMessageBox.h"
 #include "support/modStringRes.h"
@@ -27,6 +28,9 @@ constexpr qint16 UnknownScanType = 30;
 
 constexpr qint32 MsgAppendFailed = 121060;
 constexpr qint32 MsgTitle = 121049;
+// The names of the Q-Data fields on the data output page.
+constexpr qint32 QDataPartLabel = 124079;
+constexpr qint32 QDataPieceLabel = 124080;
 
 // Output file types as the data output pages set them.
 enum OutputType : qint16 { Csv = 1, Cadl, Dxf, Iges, Ncc, IqAscii, Target };
@@ -96,7 +100,7 @@ bool Agent::runFinishPage()
     automation::deref(FMC(), m_variant.progId).call(QStringLiteral("FinishCommandList"));
     sendAfterFinishingList();
 
-    if (!m_fileName.isEmpty())
+    if (!m_fileName.isEmpty() && outputTextsCarried())
         appendCommand(outputCommand());
     if (vars.IncludeFeatureForm) {
         const QString plot = plotCommand();
@@ -213,6 +217,24 @@ QString Agent::outputCommand()
     default:
         return QString();
     }
+}
+
+// The data output page refuses what the output command cannot carry; this is the last guard,
+// for a name a host put into FileName and for whatever reached the shared Q-Data fields. A text
+// the command cannot carry is never posted: the operator is told and no output is written.
+bool Agent::outputTextsCarried()
+{
+    const QString title = modStringRes::LoadText(MsgTitle);
+    if (!CommandText::carried(CommandText::Kind::FileArgument, m_fileName, title))
+        return false;
+    if (m_variant.outputCommand != OutputCommandStyle::QuillerWrite ||
+        shared().OutputFileType != MeasureQData)
+        return true;
+    const QDataRecord &info = shared().QDataInfo;
+    return CommandText::carried(CommandText::Kind::QDataField, info.Part, title,
+                                modStringRes::LoadText(QDataPartLabel)) &&
+           CommandText::carried(CommandText::Kind::QDataField, info.Piece, title,
+                                modStringRes::LoadText(QDataPieceLabel));
 }
 
 QString Agent::plotCommand()

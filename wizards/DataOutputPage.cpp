@@ -9,6 +9,7 @@
 #include "WizardVariant.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Placement.h"
+#include "support/CommandText.h"
 #include "support/ControlName.h"
 #include "support/HandlerErrors.h"
 #include "support/SharedVariables.h"
@@ -65,8 +66,10 @@ constexpr std::array<FeatureChoice, 7> FeatureChoices{{
 }};
 constexpr qint32 FirstFeatureText = 124101;
 
+constexpr qint32 SaveAsTitle = 124069;
 constexpr qint32 AdditionalInformationCaption = 124076;
 constexpr qint32 QDataInformationCaption = 124078;
+constexpr qint32 FirstQDataLabel = 124079; // PART, PIECE, R
 
 const QString TempScanDataName = QStringLiteral("tmpScanData.csv");
 
@@ -266,7 +269,7 @@ void DataOutputPage::loadCaptions()
         m_cboFeatureType->setItemText(i, LoadText(FirstFeatureText + i));
     m_fraAddInfo->setTitle(LoadText(AdditionalInformationCaption));
     for (int i = 0; i < 3; ++i)
-        m_lblQData[i]->setText(LoadText(124079 + i) + QStringLiteral(" ="));
+        m_lblQData[i]->setText(LoadText(FirstQDataLabel + i) + QStringLiteral(" ="));
 }
 
 QWidget *DataOutputPage::prepare(qint16 iStep)
@@ -286,7 +289,18 @@ bool DataOutputPage::nextAllowed()
     const bool pointsGoSomewhere = !m_txtFileName->text().isEmpty() || m_chkBufferMove->isChecked();
     const bool featureIncomplete = m_chkBestFit->isChecked() && (m_cboFeatureType->currentText().isEmpty() ||
                                                                  m_cboCompType->currentText().isEmpty());
-    return pointsGoSomewhere && !featureIncomplete;
+    return pointsGoSomewhere && !featureIncomplete && !qDataRefused();
+}
+
+bool DataOutputPage::qDataRefused() const
+{
+    // Part and Piece count only while the file type asks for them; R is kept as a number.
+    for (int i = 0; i < 2; ++i) {
+        if (!m_txtQData[i]->isHidden() &&
+            CommandText::firstRefused(CommandText::Kind::QDataField, m_txtQData[i]->text()).refused())
+            return true;
+    }
+    return false;
 }
 
 QString DataOutputPage::NextDefaultFileName()
@@ -314,7 +328,7 @@ QFileDialog *DataOutputPage::saveAsDialog()
     if (!m_commonDialog1) {
         // The platform's own dialog in its Qt form: the same on every desktop, and answerable
         // by the scripted operator through its controls.
-        m_commonDialog1 = new QFileDialog(window(), LoadText(124069));
+        m_commonDialog1 = new QFileDialog(window(), LoadText(SaveAsTitle));
         m_commonDialog1->setObjectName(names::CommonDialog1);
         m_commonDialog1->setOption(QFileDialog::DontUseNativeDialog);
         m_commonDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -375,6 +389,10 @@ void DataOutputPage::cmdSaveClicked()
         const QStringList chosen = dialog->selectedFiles();
         if (chosen.isEmpty() || chosen.first().isEmpty())
             return;
+        // The path goes into the output command as it is; one the command cannot carry is
+        // refused, and the page keeps the name it had until the operator chooses another.
+        if (!CommandText::carried(CommandText::Kind::FileArgument, chosen.first(), LoadText(SaveAsTitle)))
+            return;
         m_dialogFileName = chosen.first();
         fileChosen(m_dialogFileName);
     });
@@ -386,7 +404,6 @@ void DataOutputPage::fileChosen(const QString &path)
     const QFileInfo file(path);
     m_txtFileName->setText(file.fileName());
     host().agent().setFileName(path);
-    host().UpdateNavButtons();
 
     SharedVariables &variables = shared();
     const OutputFileKind *type = m_variant.fileType(file.suffix());
@@ -397,6 +414,8 @@ void DataOutputPage::fileChosen(const QString &path)
         else
             HideQDataBoxes();
     }
+    // After the Q-Data boxes: what they hold counts only while they are shown.
+    host().UpdateNavButtons();
 
     if (m_variant.keepsOldScanData && file.exists()) {
         automation::Dispatch &fmc = host().FMC();
@@ -601,6 +620,14 @@ void DataOutputPage::qDataFocusLost(int index)
     QLineEdit *box = m_txtQData[index];
     modUtilities::SelectText(box, false);
     QDataRecord &info = shared().QDataInfo;
+    if (index < 2 &&
+        !CommandText::carried(CommandText::Kind::QDataField, box->text(), LoadText(QDataInformationCaption),
+                              LoadText(FirstQDataLabel + index))) {
+        // The text stays for the operator to correct and the field keeps its last value; Next
+        // waits until the box holds a text the output command can carry.
+        host().UpdateNavButtons();
+        return;
+    }
     switch (index) {
     case 0:
         info.Part = box->text();

@@ -51,6 +51,8 @@ private:
     QFileDialog *saveAsDialog();
     void useDefaultSuffixOf(const QString &nameFilter);
     bool compensationAllowed();
+    // Whether a shown Q-Data box holds a text the output command cannot carry.
+    bool qDataRefused() const;
 
     void cmdSaveClicked();
     void cmdClearClicked();

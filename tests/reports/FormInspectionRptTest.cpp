@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -396,6 +397,65 @@ TEST_F(InspectionReportTest, ValuesAndIdentificationCommandsFollowTheirBoxes)
         if (!c.values) {
             EXPECT_TRUE(registryValues(QStringLiteral("Users\\Ann\\InspectionDefaults\\Headings"))
                             .contains(QStringLiteral("DisplayValues=false")));
+        }
+    }
+}
+
+// The name and the identification go into part-program lines as typed or pasted: OK refuses what
+// a line cannot carry, names the character and leaves the report open at the box.
+TEST_F(InspectionReportTest, OkRefusesANameOrIdentificationAPartProgramLineCannotCarry)
+{
+    const struct
+    {
+        const char *box;
+        QString text;
+        qint32 message;
+        QString named;
+    } cases[] = {
+        {"txtID", QStringLiteral("Bore \"A"), 124282, QStringLiteral("the character “\"”")},
+        {"txtID", QStringLiteral("LOT@7"), 124282, QStringLiteral("the character “@”")},
+        {"txtID", QStringLiteral("LOT 7") + QChar(0x2029), 124282,
+         QStringLiteral("a paragraph separator (U+2029)")},
+        {"txtFeatureName", QStringLiteral("BORE,2"), 124281, QStringLiteral("the character “,”")},
+        {"txtFeatureName", QStringLiteral("BORE\nSF X"), 124281, QStringLiteral("a line break (U+000A)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        messages.shown.clear();
+        agent.feature->log.clear();
+        m_dir.write(QStringLiteral("program.ini"), "[LastSeqUsed]\nMeasureCircle=7\n");
+        const bool inId = QLatin1String(c.box) == QLatin1String("txtID");
+        const QString name = inId ? QStringLiteral("BORE") : c.text;
+        const qint16 result = run([&](FormInspectionRpt &form) {
+            // Pasted, as the keys a person types into the name box are filtered.
+            control<QLineEdit>(form, QStringLiteral("txtFeatureName"))->setText(name);
+            control<QLineEdit>(form, QStringLiteral("txtID"))
+                ->setText(inId ? c.text : QStringLiteral("LOT 7"));
+            chooseTab(form, 1);
+            click(form, QStringLiteral("cmdOK"));
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.focusWidget(), control(form, QLatin1String(c.box)));
+            EXPECT_TRUE(control(form, QLatin1String(c.box))->isVisible());
+            // Repeat checks the same.
+            click(form, QStringLiteral("cmdRepeat"));
+            EXPECT_TRUE(form.isVisible());
+            // Corrected, the report closes.
+            control<QLineEdit>(form, QLatin1String(c.box))
+                ->setText(inId ? QStringLiteral("LOT 7") : QStringLiteral("BORE"));
+            click(form, QStringLiteral("cmdOK"));
+        });
+        EXPECT_EQ(result, FormInspectionRpt::ResultOK);
+        ASSERT_EQ(messages.shown.size(), 2);
+        for (const auto &shown : messages.shown) {
+            EXPECT_EQ(shown.text, modStringRes::FormatText(c.message, c.named));
+            EXPECT_EQ(shown.title, LoadText(121049));
+        }
+        EXPECT_EQ(agent.appendedCommands().filter(QRegularExpression(QStringLiteral("^(SF|ID) "))),
+                  QStringList({QStringLiteral("SF BORE,2"), QStringLiteral("ID LOT 7")}));
+        // Nothing was marked as used before the refusal: a refused name is not in the file, and
+        // the corrected OK asked no question about a name already used (two messages only).
+        if (!inId) {
+            EXPECT_FALSE(ini().contains(c.text + QStringLiteral("Measure")));
         }
     }
 }

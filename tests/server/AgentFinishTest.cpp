@@ -255,6 +255,72 @@ TEST_F(FinishTest, AnOutputTypeWithoutCommandTellsTheOperatorAndAppendsNothing)
     EXPECT_EQ(host.completions, QList<bool>({false}));
 }
 
+// The last guard: a file name or Q-Data field the output command cannot carry (set by a host, or
+// past the page) never becomes a command; the operator is told, and the run goes on without it.
+TEST_F(FinishTest, AnOutputTextTheCommandCannotCarryIsNeverAppended)
+{
+    host.feature->setValue(QStringLiteral("DepIndAxis"), Variant(QStringLiteral("XY")));
+    const struct
+    {
+        AgentKind kind;
+        qint16 type;
+        QString file;
+        QDataRecord qData;
+        QString message;
+    } cases[] = {
+        {AgentKind::TouchScan,
+         1,
+         QStringLiteral("/data/line1\nline2,x @y.csv"),
+         {},
+         modStringRes::FormatText(124279, QStringLiteral("a line break (U+000A)"))},
+        {AgentKind::TouchScan,
+         3,
+         QStringLiteral("/data/a,b.dxf"),
+         {},
+         modStringRes::FormatText(124279, QStringLiteral("the character “,”"))},
+        {AgentKind::Measure,
+         1,
+         QStringLiteral("/data/m") + QChar(0x2028) + QStringLiteral("n.csv"),
+         {},
+         modStringRes::FormatText(124279, QStringLiteral("a line separator (U+2028)"))},
+        {AgentKind::Measure,
+         4,
+         QStringLiteral("/data/m.dat"),
+         {QStringLiteral("P,7"), QStringLiteral("3"), 2.5},
+         modStringRes::FormatText(124280, QStringLiteral("the character “,”"),
+                                  modStringRes::LoadText(124079))},
+        {AgentKind::Measure,
+         4,
+         QStringLiteral("/data/m.dat"),
+         {QStringLiteral("P7"), QStringLiteral("3@"), 2.5},
+         modStringRes::FormatText(124280, QStringLiteral("the character “@”"),
+                                  modStringRes::LoadText(124080))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + c.qData.Part.toStdString() + " " +
+                     c.qData.Piece.toStdString());
+        m_log.clear();
+        host.completions.clear();
+        Choices choices;
+        choices.outputType = c.type;
+        choices.fileName = c.file;
+        testsupport::MessageAnswerer answerer;
+        if (c.kind == AgentKind::Measure) {
+            shared().QDataInfo = c.qData;
+            run<Measure>(choices);
+        } else {
+            run<TouchScan>(choices);
+        }
+        ASSERT_EQ(answerer.shown.size(), 1);
+        EXPECT_EQ(answerer.shown.at(0).text, c.message);
+        EXPECT_EQ(answerer.shown.at(0).title, modStringRes::LoadText(121049));
+        EXPECT_EQ(host.commandList.texts().constLast(), QStringLiteral("SOLVE"));
+        EXPECT_TRUE(m_log.filter(QStringLiteral("AG ")).isEmpty()) << m_log.join('\n').toStdString();
+        EXPECT_TRUE(instructions().filter(QStringLiteral("AG ")).isEmpty());
+        EXPECT_EQ(host.completions, QList<bool>({false}));
+    }
+}
+
 TEST_F(FinishTest, AFailedAppendIsReportedAndTheRunGoesOn)
 {
     host.feature->on(QStringLiteral("AppendRecord"), [](Args &) { return Variant(qint32(0)); });

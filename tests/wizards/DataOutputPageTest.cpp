@@ -1,4 +1,5 @@
 #include "FakeWizardAgent.h"
+#include "ModalAnswerer.h"
 #include "WizardFixture.h"
 
 #include "wizards/DataOutputPage.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -459,6 +461,113 @@ TEST_F(DataOutputPageTest, ClearForgetsTheFileAndStopsAppending)
     saveAs(m_dir.filePath(QStringLiteral("next.csv")));
     EXPECT_TRUE(append->isEnabled());
     EXPECT_EQ(fmc("AppendScanData"), Variant(true));
+}
+
+// ---- Names the output command cannot carry ---------------------------------------------------
+
+TEST_F(DataOutputPageTest, SaveAsRefusesANameTheOutputCommandCannotCarryAndKeepsTheOldOne)
+{
+    const struct
+    {
+        QString name;
+        QString named;
+    } cases[] = {
+        {QStringLiteral("line1\nline2.csv"), QStringLiteral("a line break (U+000A)")},
+        {QStringLiteral("a,b.csv"), QStringLiteral("the character “,”")},
+        {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b.csv"),
+         QStringLiteral("a line separator (U+2028)")},
+    };
+    testsupport::MessageAnswerer messages;
+    open();
+    const auto refuse = [&](const QString &kept, qint16 keptType, bool nextWas) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.named.toStdString() + " after \"" + kept.toStdString() + "\"");
+            messages.shown.clear();
+            saveAs(m_dir.filePath(c.name));
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown.first().text, modStringRes::FormatText(124279, c.named));
+            EXPECT_EQ(messages.shown.first().title, LoadText(124069));
+            EXPECT_EQ(control<QLineEdit>(names::txtFileName)->text(), QFileInfo(kept).fileName());
+            EXPECT_EQ(m_agent.fileName, kept);
+            EXPECT_EQ(shared().OutputFileType, keptType);
+            EXPECT_EQ(nextEnabled(), nextWas);
+        }
+    };
+    // No file chosen yet: nothing is taken and Next stays off.
+    refuse(QString(), 0, false);
+
+    const QString good = m_dir.filePath(QStringLiteral("good.dxf"));
+    messages.shown.clear();
+    saveAs(good);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    refuse(good, 3, true);
+    // The dialog comes back with the name the page kept.
+    messages.shown.clear();
+    EXPECT_EQ(saveAs(QString())->fileName, QStringLiteral("good.dxf"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(DataOutputPageTest, AQDataTextTheOutputCommandCannotCarryIsRefusedAndHoldsNext)
+{
+    testsupport::MessageAnswerer messages;
+    open(WizardKind::Unknown);
+    saveAs(m_dir.filePath(QStringLiteral("q.dat")));
+    ASSERT_EQ(shared().OutputFileType, 4);
+    QWidget *elsewhere = control(names::cmdSave);
+    // A pasted text passes the key filter, as a comma does where it is the decimal separator.
+    const auto paste = [&](int index, const QString &text) {
+        // The wizard is in front again after a dialog or a message, as for a person typing on.
+        m_form->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form->window(), 2000));
+        auto *box = control<QLineEdit>(ControlName(names::txtQData, index));
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), text);
+        elsewhere->setFocus();
+    };
+    paste(0, QStringLiteral("P7"));
+    paste(1, QStringLiteral("3"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(shared().QDataInfo.Part, QStringLiteral("P7"));
+    EXPECT_TRUE(nextEnabled());
+
+    const struct
+    {
+        int box;
+        QString text;
+        QString message;
+    } cases[] = {
+        {0, QStringLiteral("P,8"),
+         modStringRes::FormatText(124280, QStringLiteral("the character “,”"), LoadText(124079))},
+        {1, QStringLiteral("4") + QChar(0x2029),
+         modStringRes::FormatText(124280, QStringLiteral("a paragraph separator (U+2029)"),
+                                  LoadText(124080))},
+        {1, QStringLiteral("@4"),
+         modStringRes::FormatText(124280, QStringLiteral("the character “@”"), LoadText(124080))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        messages.shown.clear();
+        paste(c.box, c.text);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown.first().text, c.message);
+        EXPECT_EQ(messages.shown.first().title, LoadText(124078));
+        // The text stays for the operator to correct; the field keeps its value meanwhile.
+        EXPECT_EQ(control<QLineEdit>(ControlName(names::txtQData, c.box))->text(), c.text);
+        EXPECT_EQ(shared().QDataInfo.Part, QStringLiteral("P7"));
+        EXPECT_EQ(shared().QDataInfo.Piece, QStringLiteral("3"));
+        EXPECT_FALSE(nextEnabled());
+        paste(c.box, c.box == 0 ? QStringLiteral("P7") : QStringLiteral("3"));
+        EXPECT_TRUE(nextEnabled());
+    }
+
+    // A refused text in boxes the file type does not use holds nothing up.
+    paste(0, QStringLiteral("P,9"));
+    EXPECT_FALSE(nextEnabled());
+    saveAs(m_dir.filePath(QStringLiteral("plain.csv")));
+    EXPECT_TRUE(nextEnabled());
 }
 
 // ---- Summation array and feature --------------------------------------------------------------
