@@ -1,4 +1,5 @@
 #include "AgentFixture.h"
+#include "FakeDispatch.h"
 #include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 
@@ -41,16 +42,6 @@ struct Choices
     bool softProbe = false; // read from the saved defaults when the agent starts
 };
 
-// A feature-plot component: its creation is what the finish page does with it.
-class PlotComponent : public automation::Dispatch
-{
-public:
-    automation::Variant invoke(const QString &, automation::CallKind, automation::Args &) override
-    {
-        return Variant();
-    }
-};
-
 class FinishTest : public AgentFixture
 {
 protected:
@@ -89,7 +80,8 @@ protected:
         for (const char *progId : {"Drubble.PlotCircle", "Drubble.PlotLine", "Drubble.PlotPlane"}) {
             automation::registerClass(QString::fromLatin1(progId), [this, progId] {
                 m_created << QString::fromLatin1(progId);
-                return std::make_shared<PlotComponent>();
+                // A feature-plot component: its creation is what the finish page does with it.
+                return std::make_shared<testsupport::FakeDispatch>(QString::fromLatin1(progId));
             });
         }
     }
