@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace host {
 
@@ -21,6 +22,14 @@ const QString kSource = QStringLiteral("Machine");
 
 constexpr double kMillimetresPerInch = 25.4;
 constexpr qsizetype kIgnoredKept = 100;
+
+// How far from the origin the probe can touch, in millimetres on each axis: a kilometre, beyond the
+// travel of any measuring machine. Past it a typed point is a slip of the keyboard, and far enough
+// out (1e308) the back-off distance the agents wait for becomes 0 or not a number.
+constexpr double kReachMm = 1e6;
+// A back-off step must span at least this many of a coordinate's rounding steps, so that every
+// step moves the probe by the step, not by whatever the rounding leaves of it.
+constexpr double kLeastRoundingStepsPerBackoff = 1e6;
 
 // Commands of a command list that complete without anything to observe here.
 const QStringList kListCommands{QStringLiteral("WM"), QStringLiteral("SU"), QStringLiteral("UM"),
@@ -121,6 +130,13 @@ bool argumentNumbers(const QString &command, QList<double> *numbers)
         numbers->append(value);
     }
     return true;
+}
+
+// The spacing of doubles at the value: the least change it can show.
+double roundingStep(double value)
+{
+    const double magnitude = std::abs(value);
+    return std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
 }
 
 bool hasDigit(const QString &text)
@@ -310,6 +326,9 @@ QString Machine::answer(const QString &command, const QString &text)
             const double scale = m_inches ? kMillimetresPerInch : 1.0;
             point = {numbers.at(0) * scale, numbers.at(1) * scale, numbers.at(2) * scale};
         }
+        // The prompt stays open with the reason; the probe stays where it is.
+        if (const QString problem = touchPointProblem(point, m_inches); !problem.isEmpty())
+            return problem;
         m_lastCommand = command;
         touch(point);
         return QString();
@@ -387,6 +406,25 @@ std::array<double, 3> Machine::effectiveBackoffDirection() const
     std::array<double, 3> axis{0.0, 0.0, 0.0};
     axis[int(findPlane(m_plane)->second) - 2] = 1.0;
     return axis;
+}
+
+QString Machine::touchPointProblem(const std::array<double, 3> &point, bool inches) const
+{
+    const QString unit = inches ? QStringLiteral("in") : QStringLiteral("mm");
+    const double perMm = inches ? 1.0 / kMillimetresPerInch : 1.0;
+    const bool withinReach =
+        std::all_of(point.cbegin(), point.cend(), [](double c) { return std::abs(c) <= kReachMm; });
+    if (!withinReach)
+        return QStringLiteral("The point is beyond the machine's reach: type coordinates from -%1 to %1 %2.")
+            .arg(QString::number(kReachMm * perMm, 'g', 10), unit);
+    const bool stepKept = std::all_of(point.cbegin(), point.cend(), [this](double c) {
+        return m_backoffStep >= kLeastRoundingStepsPerBackoff * roundingStep(c);
+    });
+    if (!stepKept)
+        return QStringLiteral("The back-off step of %1 %2 is too small to move the probe away from this "
+                              "point: type a point nearer the origin.")
+            .arg(QString::number(m_backoffStep * perMm, 'g', 10), unit);
+    return QString();
 }
 
 void Machine::writePositionRegisters()
@@ -549,7 +587,12 @@ void Machine::setValue(const QString &name, const Variant &value)
         setPosition(is(name, "X") ? coordinate : m_x, is(name, "Y") ? coordinate : m_y,
                     is(name, "Z") ? coordinate : m_z);
     } else if (const int touchAxis = vectorIndex(name, "Touch", "XYZ"); touchAxis >= 0) {
-        m_touchPoint[touchAxis] = value.toDouble();
+        std::array<double, 3> point = m_touchPoint;
+        point[touchAxis] = value.toDouble();
+        // Settings are in millimetres whatever unit the host shows.
+        if (const QString problem = touchPointProblem(point, false); !problem.isEmpty())
+            invalidValue(name, problem);
+        m_touchPoint = point;
     } else if (const int backoffAxis = vectorIndex(name, "Backoff", "IJK"); backoffAxis >= 0) {
         m_backoffDirection[backoffAxis] = value.toDouble();
     } else if (is(name, "BackoffStep")) {

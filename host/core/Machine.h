@@ -122,7 +122,8 @@ public:
     MachineParameters &parameters() { return m_parameters; }
     const MachineParameters &parameters() const { return m_parameters; }
 
-    // Where a touch prompt touches the simulated part (millimetres).
+    // Where a touch prompt touches the simulated part (millimetres). Set by name (TouchX, ...),
+    // a point beyond the machine's reach is refused, as is a typed answer to the prompt.
     std::array<double, 3> touchPoint() const { return m_touchPoint; }
     void setTouchPoint(const std::array<double, 3> &point) { m_touchPoint = point; }
     // The direction the probe moves away from a touch; 0, 0, 0 (the default) means the working
@@ -170,6 +171,9 @@ private:
     void vectorTouch(const QString &command);
     void endMotion();
     std::array<double, 3> effectiveBackoffDirection() const;
+    // Why the probe cannot touch at the point (millimetres), told in inches or millimetres; empty
+    // when it can.
+    QString touchPointProblem(const std::array<double, 3> &point, bool inches) const;
     // The axis (0, 1, 2) a name made of the prefix and one of the three suffix letters addresses.
     static int vectorIndex(const QString &name, const char *prefix, const char *suffixes);
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -72,6 +73,12 @@ QByteArray renderPlainText(OutputFormat format, const QList<ScanPoint> &points, 
     return out;
 }
 
+bool finite(const ScanPoint &point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z) &&
+           std::isfinite(point.i) && std::isfinite(point.j) && std::isfinite(point.k);
+}
+
 } // namespace
 
 std::optional<OutputFormat> formatForFileName(const QString &fileName)
@@ -130,8 +137,12 @@ int coordinateDecimals(bool inches)
 
 QByteArray number(double value, int decimals)
 {
+    // Written as what it is, never as a 0 that reads like a measured coordinate; write() refuses
+    // such points before anything reaches a file.
     if (!std::isfinite(value))
-        return QByteArrayLiteral("0");
+        return std::isnan(value) ? QByteArrayLiteral("nan")
+               : value > 0       ? QByteArrayLiteral("inf")
+                                 : QByteArrayLiteral("-inf");
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -193,6 +204,22 @@ bool write(const QString &path, OutputFormat format, const QList<ScanPoint> &poi
     if (info.isDir()) {
         if (error)
             *error = QStringLiteral("%1: is a folder").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    // A number that is not finite has no text a reader of these formats would take; the file is
+    // refused whole rather than written with a made-up value.
+    const auto notFinite = std::find_if_not(points.cbegin(), points.cend(), finite);
+    if (notFinite != points.cend() || (format == OutputFormat::QData && !std::isfinite(options.r))) {
+        if (error) {
+            *error =
+                notFinite != points.cend()
+                    ? QStringLiteral("%1: point %2 has a number that is not finite (%3); nothing was written")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(notFinite - points.cbegin() + 1)
+                          .arg(ScanDataFile::line(*notFinite))
+                    : QStringLiteral("%1: the value R is not finite; nothing was written")
+                          .arg(QDir::toNativeSeparators(path));
+        }
         return false;
     }
     OutputOptions named = options;

@@ -52,7 +52,7 @@ int coordinateDecimals(bool inches);
 constexpr int normalDecimals = 9;
 
 // A number rounded to the given decimals, "." as decimal point, no trailing zeros, no exponent,
-// and never "-0".
+// and never "-0". A value that is not finite comes out as "nan", "inf" or "-inf", never as a number.
 QByteArray number(double value, int decimals);
 
 // The points as given (millimetres) converted to the unit of the options; normals stay unit vectors.
@@ -62,6 +62,8 @@ QList<ScanPoint> toUnit(const QList<ScanPoint> &points, bool inches);
 QByteArray render(OutputFormat format, const QList<ScanPoint> &points, const OutputOptions &options);
 
 // Writes the file atomically: on failure the previous file stays as it was and error says why.
+// Points with a number that is not finite (or a Q-Data R that is not) are refused, naming the
+// first such point.
 // The folder must exist; a part-program line does not create folder trees.
 bool write(const QString &path, OutputFormat format, const QList<ScanPoint> &points,
            const OutputOptions &options, QString *error = nullptr);

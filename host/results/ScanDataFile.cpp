@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <charconv>
+#include <cmath>
 
 namespace host::ScanDataFile {
 
@@ -31,7 +32,10 @@ QByteArray lineBytes(const ScanPoint &point)
     return out;
 }
 
-bool parseLine(const char *begin, const char *end, ScanPoint &point)
+// Why the line is not a point, or empty when it is one. A field that names no finite number
+// ("nan", "inf") or one out of the range of doubles ("1e999") is refused by name: it would pass through every
+// output and plot as something no machine measured.
+QString parseLine(const char *begin, const char *end, ScanPoint &point)
 {
     double values[6];
     const char *at = begin;
@@ -39,21 +43,26 @@ bool parseLine(const char *begin, const char *end, ScanPoint &point)
         while (at < end && *at == ' ')
             ++at;
         const auto result = std::from_chars(at, end, values[n]);
+        const QString field = QString::fromLatin1(at, result.ptr - at);
+        if (result.ec == std::errc::result_out_of_range)
+            return QStringLiteral("\"%1\" is out of the range of numbers").arg(field);
+        if (result.ec == std::errc() && !std::isfinite(values[n]))
+            return QStringLiteral("\"%1\" is not a finite number").arg(field);
         if (result.ec != std::errc())
-            return false;
+            return QStringLiteral("not six numbers");
         at = result.ptr;
         while (at < end && *at == ' ')
             ++at;
         if (n < 5) {
             if (at == end || *at != ',')
-                return false;
+                return QStringLiteral("not six numbers");
             ++at;
         }
     }
     if (at != end)
-        return false;
+        return QStringLiteral("not six numbers");
     point = {values[0], values[1], values[2], values[3], values[4], values[5]};
-    return true;
+    return QString();
 }
 
 void setError(QString *error, const QString &text)
@@ -104,8 +113,8 @@ bool read(const QString &path, QList<ScanPoint> &points, QString *error)
             }
         } else if (textEnd > at) {
             ScanPoint point;
-            if (!parseLine(at, textEnd, point)) {
-                setError(error, QStringLiteral("%1:%2: not six numbers").arg(path).arg(lineNumber));
+            if (const QString problem = parseLine(at, textEnd, point); !problem.isEmpty()) {
+                setError(error, QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(problem));
                 return false;
             }
             result.append(point);

@@ -30,7 +30,8 @@ QString header();
 QString line(const ScanPoint &point);
 
 // Reads every point. Returns false and says why (file and line) when the file cannot be read or
-// a line is not six numbers; points then holds nothing.
+// a line is not six finite numbers ("nan", "inf" and numbers out of the range of doubles are
+// refused); points then holds nothing.
 bool read(const QString &path, QList<ScanPoint> &points, QString *error = nullptr);
 
 // Writes the whole file (replacing it atomically).

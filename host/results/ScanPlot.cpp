@@ -48,6 +48,10 @@ constexpr double kSinglePositionSpanMm = 10;
 // graduation labels to a sensible number of decimals.
 constexpr double kLeastExtent = 1e-6;
 constexpr int kMostGraduations = 100;
+// Points farther out than this (millimetres, on either axis of the view) are left out like points
+// without coordinates: no machine measures there, and nearer the largest double the extent, the
+// scale and the graduations would overflow into pictures of "inf" and "nan".
+constexpr double kFarthestDrawnMm = 1e15;
 
 // The printed plot: 10.5 x 7 inches.
 constexpr double kPrintWidthMm = 266.7;
@@ -249,6 +253,17 @@ void drawLegend(SvgWriter &svg, const Mapping &m)
     svg.append("</g>\n</g>\n");
 }
 
+// The pixel a picture coordinate falls in, counted from 0 to count - 1; anything outside, not a
+// number included, counts as the nearest edge, so that the conversion to int is always defined.
+int pixelIndex(double coordinate, int count)
+{
+    if (!(coordinate >= 0))
+        return 0;
+    if (coordinate >= count)
+        return count - 1;
+    return int(coordinate);
+}
+
 // The path in scan order and the points, thinned to the picture's pixels.
 void drawPoints(SvgWriter &svg, const std::vector<QPointF> &at, QSize pixels)
 {
@@ -256,8 +271,8 @@ void drawPoints(SvgWriter &svg, const std::vector<QPointF> &at, QSize pixels)
     if (count == 0)
         return;
     const auto cellOf = [pixels](const QPointF &p) {
-        const int column = std::clamp(int(std::floor(p.x())), 0, pixels.width() - 1);
-        const int row = std::clamp(int(std::floor(p.y())), 0, pixels.height() - 1);
+        const int column = pixelIndex(p.x(), pixels.width());
+        const int row = pixelIndex(p.y(), pixels.height());
         return qsizetype(row) * pixels.width() + column;
     };
 
@@ -329,8 +344,12 @@ QByteArray ScanPlot::svg(const QList<ScanPoint> &points, int view, bool inches, 
     std::vector<QPointF> coordinates;
     coordinates.reserve(size_t(points.size()));
     for (const ScanPoint &p : points) {
-        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
-            coordinates.push_back(scanView.project(p) * unitPerMm);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            continue;
+        const QPointF projected = scanView.project(p);
+        // Also false for a projection that overflowed or is not a number.
+        if (std::abs(projected.x()) <= kFarthestDrawnMm && std::abs(projected.y()) <= kFarthestDrawnMm)
+            coordinates.push_back(projected * unitPerMm);
     }
     const qsizetype left = points.size() - qsizetype(coordinates.size());
     const Mapping m = fit(coordinates, pixels, unitPerMm);

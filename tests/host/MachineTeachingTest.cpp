@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -146,6 +147,70 @@ TEST_F(MachineTeachingTest, OperatorsAnswerChoosesWhereTheProbeTouches)
             << answer;
         EXPECT_EQ(reported(), before) << answer;
     }
+}
+
+// A point the machine cannot reach, or so far out that a back-off step is lost in the coordinate's
+// rounding, is refused with the reason in the prompt: the probe stays where it was and no touch
+// begins, so "IM" never reports a back-off of 0 or of no number.
+TEST_F(MachineTeachingTest, TouchPointsBeyondTheMachinesReachAreRefused)
+{
+    struct Case
+    {
+        const char *answer;
+        bool inches;
+        double backoffStep; // millimetres
+        const char *reason; // in the refusal
+    };
+    const Case cases[] = {
+        {"0, 1e308, 0", false, 0.5, "beyond the machine's reach"},
+        {"1e307, 0, 0", true, 0.5, "beyond the machine's reach"}, // not finite in millimetres
+        {"0, 0, -1000000.001", false, 0.5, "from -1000000 to 1000000 mm"},
+        {"39370.1, 0, 0", true, 0.5, "from -39370.07874 to 39370.07874 in"},
+        {"0, 100000, 0", false, 1e-6, "back-off step of 1e-06 mm is too small"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        machine.setInches(c.inches);
+        machine.setValue(QStringLiteral("BackoffStep"), Variant(c.backoffStep));
+        machine.setPosition(1.0, 2.0, 3.0);
+        machine.execute(Variant("IM"));
+        const QString lastCommand = machine.value(QStringLiteral("LastCommand")).toString();
+
+        const QString refusal =
+            machine.answer(QStringLiteral("QU @Measure Start Point@"), QString::fromLatin1(c.answer));
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.reason))) << qPrintable(refusal);
+        EXPECT_EQ(machine.x(), 1.0);
+        EXPECT_EQ(machine.y(), 2.0);
+        EXPECT_EQ(machine.z(), 3.0);
+        EXPECT_EQ(machine.value(QStringLiteral("LastCommand")).toString(), lastCommand);
+        // No touch began: "IM" reports the probe where it stands.
+        machine.execute(Variant("IM"));
+        expectReported(
+            {1.0 / (c.inches ? 25.4 : 1.0), 2.0 / (c.inches ? 25.4 : 1.0), 3.0 / (c.inches ? 25.4 : 1.0)});
+    }
+
+    // A point within reach is still touched, and backed away from step by step.
+    machine.setInches(false);
+    machine.setValue(QStringLiteral("BackoffStep"), Variant(0.5));
+    EXPECT_EQ(machine.answer(QStringLiteral("QU @p@"), QStringLiteral("0, 999999, 0")), QString());
+    expectReported({0.0, 999999.0, 0.0});
+    machine.execute(Variant("IM"));
+    expectReported({0.0, 999999.5, 0.0});
+}
+
+// A script cannot set a touch point the operator could not type: it is refused like other bad
+// settings, and the touch point stays.
+TEST_F(MachineTeachingTest, ScriptsCannotSetATouchPointBeyondReach)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    expectRefused({
+        {"TouchX", Variant(1e308), 380},
+        {"TouchY", Variant(-inf), 380},
+        {"TouchZ", Variant(std::numeric_limits<double>::quiet_NaN()), 380},
+        {"TouchZ", Variant(-1.5e6), 380},
+    });
+    machine.setValue(QStringLiteral("TouchY"), Variant(-1e6));
+    EXPECT_EQ(machine.touchPoint()[1], -1e6);
 }
 
 } // namespace

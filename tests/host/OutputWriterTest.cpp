@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using host::OutputFormat;
 using host::OutputOptions;
@@ -412,6 +413,44 @@ TEST(OutputWriter, PlainTextLayoutsNameFormatUnitCountAndTheCallersValues)
         for (qsizetype n = 0; n < kPoints.size(); ++n)
             expectPointLine(lines[c.header.size() + 1 + n], kPoints[n], c.inches, ' ');
     }
+}
+
+// A number that is not finite never reaches a file as a made-up 0: the writer refuses the points,
+// says which one, and the file stays as it was.
+TEST(OutputWriter, RefusesPointsThatAreNotFinite)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    testsupport::TempDir dir;
+    const QString existing = dir.write(QStringLiteral("old.out"), "old content");
+    const struct
+    {
+        OutputFormat format;
+        QList<ScanPoint> points;
+        double r;
+        const char *reason;
+    } cases[] = {
+        {OutputFormat::Csv, {kPoints[0], {1, nan, 3, 0, 0, 1}}, 0, "point 2 has a number that is not finite"},
+        {OutputFormat::Dxf, {{inf, 2, 3, 0, 0, 1}}, 0, "point 1 has a number that is not finite"},
+        {OutputFormat::Iges, {kPoints[0], kPoints[1], {1, 2, -inf, 0, 0, 1}}, 0, "point 3"},
+        {OutputFormat::Ncc, {{1, 2, 3, 0, nan, 1}}, 0, "point 1"},
+        {OutputFormat::QData, {kPoints[0]}, nan, "the value R is not finite"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(OutputWriter::formatName(c.format).toStdString());
+        OutputOptions options;
+        options.r = c.r;
+        QString error;
+        EXPECT_FALSE(OutputWriter::write(existing, c.format, c.points, options, &error));
+        EXPECT_TRUE(error.contains(existing) && error.contains(QLatin1String(c.reason)))
+            << error.toStdString();
+        EXPECT_EQ(dir.read(QStringLiteral("old.out")), QByteArray("old content"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.out")});
+
+    // Even where no file is written, such a value never reads as a number.
+    EXPECT_EQ(OutputWriter::number(nan, 6), QByteArray("nan"));
+    EXPECT_EQ(OutputWriter::number(-inf, 6), QByteArray("-inf"));
 }
 
 TEST(OutputWriter, AFailedWriteLeavesNothingNewBehind)

@@ -80,6 +80,35 @@ TEST(ScanDataFile, ReadsForeignLineEndsAndRefusesWhatIsNotAScanFile)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A field that is no finite number would reach every output and plot as a point nobody measured;
+// the reader refuses it with the line it is on, like any other malformed line.
+TEST(ScanDataFile, RefusesNumbersThatAreNotFiniteWithTheirLine)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("scan.csv"));
+    const struct
+    {
+        QByteArray line;
+        const char *problem;
+    } bad[] = {
+        {"nan,2,3,0,0,1", ":3: \"nan\" is not a finite number"},
+        {"1,inf,3,0,0,1", ":3: \"inf\" is not a finite number"},
+        {"1,2,-inf,0,0,1", ":3: \"-inf\" is not a finite number"},
+        {"1,2,3,Infinity,0,1", ":3: \"Infinity\" is not a finite number"},
+        {"1,2,3,0,-NaN,1", ":3: \"-NaN\" is not a finite number"},
+        {"1,2,3,0,0,1e309", ":3: \"1e309\" is out of the range of numbers"},
+        {"-1e400,2,3,0,0,1", ":3: \"-1e400\" is out of the range of numbers"},
+    };
+    for (const auto &c : bad) {
+        writeText(path, "X,Y,Z,I,J,K\n1,2,3,0,0,1\n" + c.line + "\n4,5,6,0,0,1\n");
+        QList<ScanPoint> points{{7, 7, 7, 0, 0, 1}};
+        QString error;
+        EXPECT_FALSE(ScanDataFile::read(path, points, &error)) << c.line.constData();
+        EXPECT_TRUE(error.contains(QLatin1String(c.problem))) << qPrintable(error);
+        EXPECT_TRUE(points.isEmpty());
+    }
+}
+
 TEST(ScanDataFile, SplitsTheUnitSwitchFromTheSource)
 {
     const struct

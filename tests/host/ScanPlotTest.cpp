@@ -333,6 +333,47 @@ TEST(ScanPlot, EveryPictureIsValidSvg)
     }
 }
 
+// Points near the largest double are finite, yet no picture can hold them beside the others: they
+// are left out and counted, and every number in the picture is a finite one within it.
+TEST(ScanPlot, PointsNearTheLargestDoubleAreLeftOutAndNothingDrawsNotANumber)
+{
+    const double largest = std::numeric_limits<double>::max();
+    struct Case
+    {
+        const char *name;
+        QList<ScanPoint> points;
+        qsizetype dots;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {"both ends of the range",
+         {{-largest, -largest, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}, {largest, largest, largest, 0, 0, 1}},
+         1,
+         "1 point, 2 without valid coordinates"},
+        {"all near the largest",
+         {{largest, largest, -largest, 0, 0, 1}, {-1e300, 2e300, 3e300, 0, 0, 1}},
+         0,
+         "2 without valid"},
+        {"far yet drawn", {{1e15, 0, 0, 0, 0, 1}, {-1e15, 0, 0, 0, 0, 1}}, 2, "2 points"},
+    };
+    for (const Case &c : cases) {
+        for (int view = 1; view <= 8; ++view) {
+            SCOPED_TRACE(testing::Message() << c.name << ", view " << view);
+            const QByteArray svg = ScanPlot::svg(c.points, view, view % 2 == 0, kSize);
+            EXPECT_FALSE(svg.toLower().contains("nan")) << svg.constData();
+            EXPECT_FALSE(svg.toLower().contains("inf")) << svg.constData();
+            const Picture picture = read(svg);
+            EXPECT_TRUE(picture.xmlError.isEmpty()) << qPrintable(picture.xmlError);
+            EXPECT_EQ(picture.dots.size(), c.dots);
+            EXPECT_TRUE(picture.caption.contains(QLatin1String(c.caption))) << qPrintable(picture.caption);
+            for (const QPointF &dot : picture.dots) {
+                EXPECT_TRUE(dot.x() >= 0 && dot.x() <= kSize.width()) << dot.x();
+                EXPECT_TRUE(dot.y() >= 0 && dot.y() <= kSize.height()) << dot.y();
+            }
+        }
+    }
+}
+
 TEST(ScanPlot, RefusesViewsOutsideOneToEight)
 {
     testsupport::TempDir dir;
