@@ -137,6 +137,8 @@ private:
     std::array<QLineEdit *, ColumnSlots> m_txtColTitle{};
     std::array<QLineEdit *, RowSlots> m_txtRowTitle{};
     std::array<QLineEdit *, CellCount> m_txtData{};
+    // The text the grid last put into each cell: leaving a cell with it is no edit.
+    std::array<QString, CellCount> m_shownTexts{};
     QScrollBar *m_vsResults = nullptr;
     QComboBox *m_cboColTitle = nullptr;
     QComboBox *m_cboRowTitle = nullptr;

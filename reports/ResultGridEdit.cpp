@@ -353,7 +353,9 @@ void ResultGrid::editCell(int k)
     const qint16 kind = m_columnTags[std::size_t(k % ColumnSlots)];
     if (kind != NominalColumn && kind != PlusColumn && kind != MinusColumn)
         return;
-    if (box->text() == FormatResult(m_values(kind, da), da))
+    // Unchanged is what the grid shows: its value, or the text it last put there (the values
+    // may have moved on while a recompute still waits to show them).
+    if (box->text() == FormatResult(m_values(kind, da), da) || box->text() == m_shownTexts[std::size_t(k)])
         return;
 
     // The host answers one "DT" at a time: an edit made while an earlier one waits for its answer
@@ -384,8 +386,10 @@ void ResultGrid::applyEdit(const CellEdit &edit)
     if (!read) {
         // Nothing goes to the host: the cell shows the value it has again and the operator is
         // told which text was no number.
-        if (shown)
+        if (shown) {
             box->setText(FormatResult(m_values(kind, da), da));
+            m_shownTexts[std::size_t(edit.k)] = box->text();
+        }
         modMessageBox::ShowMessageBox(
             modStringRes::FormatText(NotANumberMessage,
                                      m_txtRowTitle[std::size_t(edit.k / ColumnSlots)]->text() +
@@ -396,8 +400,10 @@ void ResultGrid::applyEdit(const CellEdit &edit)
         return;
     }
     const double value = *read;
-    if (shown)
+    if (shown) {
         box->setText(FormatResult(value, da));
+        m_shownTexts[std::size_t(edit.k)] = box->text();
+    }
     automation::Dispatch &mlb = coreData(m_owner);
     mlb.put(QStringLiteral("s"), Variant(value), {Variant(da), Variant(kind)});
     // A bilateral plus tolerance is the minus tolerance too; limits are independent.
