@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace automation {
 class KeyedList;
@@ -57,8 +58,9 @@ public:
     void Terminate();
 
     // A number as the part program writes it: "." as decimal point, no zero before it (".5",
-    // "-.25"), up to 15 significant digits, exponent notation for very large or small magnitudes.
-    static QString numberText(double value);
+    // "-.25"), the fewest digits that read back as the same value, exponent notation for very
+    // large or small magnitudes. None for a value that is not finite.
+    static std::optional<QString> numberText(double value);
 
     // Esc: as Cancel.
     void reject() override;

@@ -12,6 +12,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/KeyedList.h"
+#include "support/CommandNumber.h"
 #include "support/CommandText.h"
 #include "support/RegEntry.h"
 #include "support/SharedVariables.h"
@@ -38,6 +39,7 @@ constexpr qint32 NameRefusedMessage = 121048;
 constexpr qint32 NameInUseMessage = 121058;
 constexpr qint32 AppendFailedMessage = 121060;
 constexpr qint32 SequenceNotSavedMessage = 121061;
+constexpr qint32 NotANumberMessage = 121078;
 constexpr qint32 HelpTopic = 12000;
 constexpr qint32 AppendFlags = 1;
 constexpr int IdentificationEntries = 21;
@@ -54,22 +56,18 @@ QString source(const char *operation)
 
 } // namespace
 
-QString FormInspectionRpt::numberText(double value)
+std::optional<QString> FormInspectionRpt::numberText(double value)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    if (value == 0.0)
-        return QStringLiteral("0");
-    // Fifteen significant digits; exponent notation from 1E+15 up and below 1E-4, as the
-    // part-program language reads numbers.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
-    if (text.startsWith(QLatin1String("0.")))
-        text.remove(0, 1);
-    else if (text.startsWith(QLatin1String("-0.")))
-        text.remove(1, 1);
+    // The fewest digits that read back as the same value; exponent notation from 1E+15 up and
+    // below 1E-4, as the part-program language writes numbers.
+    std::optional<QString> text = CommandNumber::text(value, CommandNumber::Notation::General);
+    if (!text)
+        return std::nullopt;
+    text->replace(QLatin1Char('e'), QLatin1Char('E'));
+    if (text->startsWith(QLatin1String("0.")))
+        text->remove(0, 1);
+    else if (text->startsWith(QLatin1String("-0.")))
+        text->remove(1, 1);
     return text;
 }
 
@@ -218,9 +216,16 @@ void FormInspectionRpt::produceCommands(QString &sFeatureName)
 
     for (int da = 0; da < DataRows; ++da) {
         for (int column = 1; column <= 3; ++column) {
-            if (m_values(column, da) != m_openingValues(column, da))
-                appendCommand(QStringLiteral("DV %1,%2,").arg(da).arg(column) +
-                              numberText(m_values(column, da)));
+            if (m_values(column, da) == m_openingValues(column, da))
+                continue;
+            const QString head = QStringLiteral("DV %1,%2").arg(da).arg(column);
+            // A value the part program cannot carry is left out, never written as another one.
+            if (const std::optional<QString> text = numberText(m_values(column, da)))
+                appendCommand(head + QLatin1Char(',') + *text);
+            else
+                modMessageBox::ShowMessageBox(
+                    modStringRes::FormatText(NotANumberMessage, head, QString::number(m_values(column, da))),
+                    modMessageBox::Exclamation, LoadText(MessageTitle));
         }
     }
 

@@ -283,6 +283,7 @@ void ResultGrid::showCell(int k, const QString &text, bool editable, bool outOfT
 {
     QLineEdit *box = m_txtData[std::size_t(k)];
     box->setText(text);
+    m_shownTexts[std::size_t(k)] = box->text();
     box->setReadOnly(!editable);
     const QColor background =
         editable ? QColor(Qt::white) : QApplication::palette().color(QPalette::Active, QPalette::Button);

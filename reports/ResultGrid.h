@@ -107,7 +107,16 @@ private:
     bool cellKeyPressed(int k, const QKeyEvent &key);
     bool cellKeyReleased(int k, const QKeyEvent &key);
     void scrollBarChanged();
+    // An edit of a cell as it was when the operator left it: the row, the column and the text.
+    struct CellEdit
+    {
+        int k = 0;
+        qint16 da = -1;
+        qint16 kind = -1;
+        QString text;
+    };
     void editCell(int k);
+    void applyEdit(const CellEdit &edit);
     // Sends "DT da" and tells whether the host took it (S0 is 0).
     bool recompute(qint16 da);
     void readResultsBack(qint16 da);
@@ -128,6 +137,8 @@ private:
     std::array<QLineEdit *, ColumnSlots> m_txtColTitle{};
     std::array<QLineEdit *, RowSlots> m_txtRowTitle{};
     std::array<QLineEdit *, CellCount> m_txtData{};
+    // The text the grid last put into each cell: leaving a cell with it is no edit.
+    std::array<QString, CellCount> m_shownTexts{};
     QScrollBar *m_vsResults = nullptr;
     QComboBox *m_cboColTitle = nullptr;
     QComboBox *m_cboRowTitle = nullptr;
@@ -144,4 +155,8 @@ private:
     // Keyboard hand-over after a title list closed (see handOverFocus).
     bool m_moveToNextTitle = false;
     bool m_moveToRowCells = false;
+    // Edits wait here while the host recomputes for an earlier one: a "DT" is answered before the
+    // next is posted, so that each wait ends with the answer to its own command.
+    QList<CellEdit> m_pendingEdits;
+    bool m_editing = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Twips.h"
 #include "support/modMessageBox.h"
+#include "support/modStringRes.h"
 #include "support/modTouchInput.h"
 #include "support/modUtilities.h"
 
@@ -19,10 +20,12 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 using automation::AutomationError;
 using automation::Variant;
@@ -69,15 +72,19 @@ bool isScrollKey(int key)
     return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
-double numberOf(const QString &text)
+// The number the operator typed, read as the cell shows numbers (the locale's point, or "."). None
+// for a text that is no finite number: an empty or unreadable cell is never taken for zero.
+std::optional<double> numberOf(const QString &text)
 {
     try {
         return Variant(text).toDouble();
     } catch (const AutomationError &) {
-        // An empty or unreadable cell stands for zero.
-        return 0.0;
+        return std::nullopt;
     }
 }
+
+constexpr qint32 MessageTitle = 121049;
+constexpr qint32 NotANumberMessage = 121077;
 
 automation::Dispatch &coreData(const ReportGridOwner &owner)
 {
@@ -346,11 +353,57 @@ void ResultGrid::editCell(int k)
     const qint16 kind = m_columnTags[std::size_t(k % ColumnSlots)];
     if (kind != NominalColumn && kind != PlusColumn && kind != MinusColumn)
         return;
-    if (box->text() == FormatResult(m_values(kind, da), da))
+    // Unchanged is what the grid shows: its value, or the text it last put there (the values
+    // may have moved on while a recompute still waits to show them).
+    if (box->text() == FormatResult(m_values(kind, da), da) || box->text() == m_shownTexts[std::size_t(k)])
         return;
 
-    const double value = numberOf(box->text());
-    box->setText(FormatResult(value, da));
+    // The host answers one "DT" at a time: an edit made while an earlier one waits for its answer
+    // (the wait lets the operator go on to another cell) is taken on after it, with the text the
+    // operator left, instead of posting a second "DT" into the first one's wait.
+    m_pendingEdits.append(CellEdit{k, da, kind, box->text()});
+    if (m_editing)
+        return;
+    m_editing = true;
+    const auto done = qScopeGuard([this] {
+        m_editing = false;
+        m_pendingEdits.clear();
+    });
+    while (!m_pendingEdits.isEmpty())
+        applyEdit(m_pendingEdits.takeFirst());
+}
+
+void ResultGrid::applyEdit(const CellEdit &edit)
+{
+    const qint16 da = edit.da;
+    const qint16 kind = edit.kind;
+    QLineEdit *box = m_txtData[std::size_t(edit.k)];
+    // The cell may show another row by now (the grid scrolled meanwhile).
+    const bool shown =
+        m_results.GetDAIndex(m_results.RowOrderToIndex(qint16(edit.k / ColumnSlots + m_scrollTop))) == da &&
+        m_columnTags[std::size_t(edit.k % ColumnSlots)] == kind;
+    const std::optional<double> read = numberOf(edit.text);
+    if (!read) {
+        // Nothing goes to the host: the cell shows the value it has again and the operator is
+        // told which text was no number.
+        if (shown) {
+            box->setText(FormatResult(m_values(kind, da), da));
+            m_shownTexts[std::size_t(edit.k)] = box->text();
+        }
+        modMessageBox::ShowMessageBox(
+            modStringRes::FormatText(NotANumberMessage,
+                                     m_txtRowTitle[std::size_t(edit.k / ColumnSlots)]->text() +
+                                         QLatin1Char(' ') +
+                                         m_txtColTitle[std::size_t(edit.k % ColumnSlots)]->text(),
+                                     edit.text),
+            modMessageBox::Exclamation, modStringRes::LoadText(MessageTitle));
+        return;
+    }
+    const double value = *read;
+    if (shown) {
+        box->setText(FormatResult(value, da));
+        m_shownTexts[std::size_t(edit.k)] = box->text();
+    }
     automation::Dispatch &mlb = coreData(m_owner);
     mlb.put(QStringLiteral("s"), Variant(value), {Variant(da), Variant(kind)});
     // A bilateral plus tolerance is the minus tolerance too; limits are independent.

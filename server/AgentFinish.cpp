@@ -3,6 +3,7 @@
 
 #include "reports/modFeatureTypes.h"
 #include "reports/modRptResults.h"
+#include "support/CommandNumber.h"
 #include "support/CommandText.h"
 #include "support/SharedVariables.h"
 #include "support/modMessageBox.h"
@@ -13,6 +14,8 @@
 #include "platform/automation/ClassFactory.h"
 
 #include <QWidget>
+
+#include <optional>
 
 using automation::Args;
 using automation::Variant;
@@ -37,10 +40,14 @@ enum OutputType : qint16 { Csv = 1, Cadl, Dxf, Iges, Ncc, IqAscii, Target };
 // The measure wizard numbers its own types.
 enum MeasureOutputType : qint16 { MeasureCsv = 1, MeasureDxf, MeasureIges, MeasureQData, MeasureCadl };
 
-// Numbers in part-program lines: shortest general text with "." whatever the locale.
-QString generalNumber(double value)
+constexpr qint32 MsgRNotANumber = 121075;
+constexpr qint32 MsgMagnificationNotANumber = 121076;
+
+// Numbers in part-program lines: the shortest text that reads back as the same value, "." as point
+// whatever the locale. None for a value that is not finite; the caller tells the operator.
+std::optional<QString> generalNumber(double value)
 {
-    return Variant(value).toString();
+    return CommandNumber::text(value, CommandNumber::Notation::General);
 }
 
 // Releases the feature's plot component however the finish page ends.
@@ -192,7 +199,7 @@ QString Agent::outputCommand()
         case MeasureQData:
             return head +
                    QStringLiteral(",%1,%2,%3")
-                       .arg(vars.QDataInfo.Part, vars.QDataInfo.Piece, generalNumber(vars.QDataInfo.R));
+                       .arg(vars.QDataInfo.Part, vars.QDataInfo.Piece, *generalNumber(vars.QDataInfo.R));
         default:
             return QString();
         }
@@ -220,8 +227,9 @@ QString Agent::outputCommand()
 }
 
 // The data output page refuses what the output command cannot carry; this is the last guard,
-// for a name a host put into FileName and for whatever reached the shared Q-Data fields. A text
-// the command cannot carry is never posted: the operator is told and no output is written.
+// for a name a host put into FileName and for whatever reached the shared Q-Data fields (an R
+// that is no finite number among them). A text the command cannot carry is never posted: the
+// operator is told and no output is written.
 bool Agent::outputTextsCarried()
 {
     const QString title = modStringRes::LoadText(MsgTitle);
@@ -231,6 +239,11 @@ bool Agent::outputTextsCarried()
         shared().OutputFileType != MeasureQData)
         return true;
     const QDataRecord &info = shared().QDataInfo;
+    if (!generalNumber(info.R)) {
+        modMessageBox::ShowMessageBox(modStringRes::FormatText(MsgRNotANumber, QString::number(info.R)),
+                                      modMessageBox::Exclamation, title);
+        return false;
+    }
     return CommandText::carried(CommandText::Kind::QDataField, info.Part, title,
                                 modStringRes::LoadText(QDataPartLabel)) &&
            CommandText::carried(CommandText::Kind::QDataField, info.Piece, title,
@@ -244,7 +257,14 @@ QString Agent::plotCommand()
     // A feature type without a form plot has nothing to draw.
     if (!plot)
         return QString();
-    const QString magnification = generalNumber(vars.PlotMagnification);
+    const std::optional<QString> written = generalNumber(vars.PlotMagnification);
+    if (!written) {
+        modMessageBox::ShowMessageBox(
+            modStringRes::FormatText(MsgMagnificationNotANumber, QString::number(vars.PlotMagnification)),
+            modMessageBox::Exclamation, modStringRes::LoadText(MsgTitle));
+        return QString();
+    }
+    const QString magnification = *written;
     const QString name = plot->commandName;
     switch (vars.BestFitFeatureType) {
     case 3:

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CommandChannel;
 class CommandListForm;
@@ -76,8 +77,9 @@ private:
     void undeleteSelected();
     void markSelected(bool bDelete);
     void openInsertDialog();
-    void moveClearOf(const CommandRecord &record);
-    void moveToTarget(const QString &key);
+    bool moveClearOf(const CommandRecord &record);
+    std::optional<QString> targetMove(const QString &key);
+    bool moveRefused(qint32 what, const QString &value);
     bool recordTargetHere(const QString &key);
     void sendMotionUnit(const CommandRecord &record);
 

@@ -7,6 +7,8 @@
 #include "FormDisabled.h"
 #include "RunState.h"
 
+#include "support/CommandNumber.h"
+#include "support/modMessageBox.h"
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
 #include "wizards/MotionEditView.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using automation::Args;
 using automation::Variant;
@@ -28,37 +31,48 @@ namespace {
 constexpr double kMillimetresPerInch = 25.4;
 const QString kEndKey = QStringLiteral("END");
 
-// A coordinate of a move the agent builds: plain decimal text with "." as point, up to 15
-// significant digits and no trailing zeros, never in exponent form (the machine reads digits).
-QString generalDecimal(double value)
-{
-    if (value == 0.0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
-    const int decimals = std::clamp(14 - magnitude, 0, 320);
-    QString text = QLocale::c().toString(value, 'f', decimals);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
+constexpr qint32 MoveNotSentMessage = 113112;
+constexpr qint32 TargetWhat = 113113;
+constexpr qint32 ClearanceWhat = 113114;
+constexpr qint32 TouchWhat = 113115;
+constexpr qint32 MoveWhat = 113116;
 
-// The number a text starts with, as the part program reads it: what follows is ignored, and a
-// text without a number reads 0.
-double leadingNumber(const QString &text)
+// The number a text starts with, as the part program reads it: what follows is ignored. None
+// when the text starts with no number or with one beyond the largest double: a touch whose
+// position cannot be read is never moved clear of as if it lay at the origin.
+std::optional<double> leadingNumber(const QString &text)
 {
     static const QRegularExpression number(
         QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
     const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+    if (!match.hasMatch())
+        return std::nullopt;
+    return CommandNumber::read(match.captured(0));
 }
 
-QString absoluteMove(double x, double y, double z)
+// A move to the point, coordinates in plain decimal with the fewest digits that read back as the
+// same value (the machine reads digits). None when a coordinate is not finite.
+std::optional<QString> absoluteMove(double x, double y, double z)
 {
-    return QStringLiteral("AM X%1,Y%2,Z%3").arg(generalDecimal(x), generalDecimal(y), generalDecimal(z));
+    const auto tx = CommandNumber::text(x);
+    const auto ty = CommandNumber::text(y);
+    const auto tz = CommandNumber::text(z);
+    if (!tx || !ty || !tz)
+        return std::nullopt;
+    return QStringLiteral("AM X%1,Y%2,Z%3").arg(*tx, *ty, *tz);
+}
+
+// A value as the operator reads it in a message: a text as it is, a number as Qt writes it ("nan").
+QString shownValue(const Variant &value)
+{
+    switch (value.type()) {
+    case Variant::Type::Double:
+        return QString::number(value.toDouble());
+    case Variant::Type::String:
+        return value.toString();
+    default:
+        return value.toDebugText();
+    }
 }
 
 } // namespace
@@ -91,17 +105,25 @@ void CommandListPlayer::stepBack()
         cursor.seek(startKey);
         return;
     }
+    // The position to go back to is read before anything moves: when it cannot be read the
+    // machine stays where it is and the line shown as current stays current.
+    const std::optional<QString> toTarget = targetMove(record.key);
+    if (!toTarget) {
+        cursor.seek(startKey);
+        return;
+    }
     for (const CommandRecord &undone : std::as_const(passed)) {
-        if (undone.vectorTouch())
-            moveClearOf(undone);
-        if (m_links.run.stopped())
+        if (undone.vectorTouch() && !moveClearOf(undone)) {
+            if (!m_links.run.stopped())
+                cursor.seek(startKey);
             return;
+        }
         if (undone.has(FLAG_INTERNAL))
             send(QStringLiteral("UM INTERNAL"));
         if (m_links.run.stopped())
             return;
     }
-    moveToTarget(record.key);
+    send(*toTarget);
     if (m_links.run.stopped())
         return;
     lowerPointsCount(record);
@@ -115,14 +137,15 @@ void CommandListPlayer::retreat()
     if (!m_links.cursor.current(record))
         return;
     const QString failedKey = record.key;
-    if (record.vectorTouch())
-        moveClearOf(record);
-    if (m_links.run.stopped())
+    if (record.vectorTouch() && !moveClearOf(record))
         return;
     if (record.liveStepPoint()) {
         // Back where this step point started: it is the one to run again, so it stays current and
         // the cursor stays on it.
-        moveToTarget(record.key);
+        const std::optional<QString> toTarget = targetMove(record.key);
+        if (!toTarget)
+            return;
+        send(*toTarget);
         if (m_links.run.stopped())
             return;
         lowerPointsCount(record);
@@ -166,11 +189,21 @@ void CommandListPlayer::record()
             send(QStringLiteral("QP"));
             if (recordInterrupted())
                 return;
+            // The recorded move keeps the machine's displayed resolution; a position that is not
+            // a number is never recorded as one.
+            const double xyz[3] = {this->answer("s8"), this->answer("s10"), this->answer("s11")};
+            if (!std::all_of(std::begin(xyz), std::end(xyz), [](double v) { return std::isfinite(v); })) {
+                moveRefused(MoveWhat, QStringLiteral("%1, %2, %3")
+                                          .arg(QString::number(xyz[0]), QString::number(xyz[1]),
+                                               QString::number(xyz[2])));
+                stopRun();
+                return;
+            }
             const QString format = m_links.channel.linearFormat();
             command = QStringLiteral("AM X%1,Y%2,Z%3")
-                          .arg(modUtilities::FormatNumberText(this->answer("s8"), format),
-                               modUtilities::FormatNumberText(this->answer("s10"), format),
-                               modUtilities::FormatNumberText(this->answer("s11"), format));
+                          .arg(modUtilities::FormatNumberText(xyz[0], format),
+                               modUtilities::FormatNumberText(xyz[1], format),
+                               modUtilities::FormatNumberText(xyz[2], format));
             type = RecordedMoveType;
         } else if (answer == QLatin1String("P") && answers.contains(QLatin1Char('P'))) {
             send(QStringLiteral("PB"));
@@ -242,30 +275,67 @@ void CommandListPlayer::markSelected(bool bDelete)
         bDelete ? QStringLiteral("DeleteRecordByKey") : QStringLiteral("UndeleteRecordByKey"), byRef);
 }
 
-void CommandListPlayer::moveClearOf(const CommandRecord &record)
+bool CommandListPlayer::moveClearOf(const CommandRecord &record)
 {
     const QString arguments = record.text.mid(record.text.indexOf(QLatin1Char(' ')) + 1);
     const QStringList parts = arguments.split(QLatin1Char(','));
     double v[6] = {};
-    for (int i = 0; i < 6 && i < parts.size(); ++i)
-        v[i] = leadingNumber(parts.at(i));
+    for (int i = 0; i < 6 && i < parts.size(); ++i) {
+        const std::optional<double> number = leadingNumber(parts.at(i));
+        if (!number)
+            return moveRefused(TouchWhat, parts.at(i).trimmed());
+        v[i] = *number;
+    }
 
     automation::Dispatch &fmc = m_links.cursor.featureObject();
-    double distance = fmc.get(QStringLiteral("Clearance")).toDouble();
+    const Variant clearance = fmc.get(QStringLiteral("Clearance"));
+    const std::optional<double> clearanceNumber = CommandNumber::read(clearance);
+    if (!clearanceNumber)
+        return moveRefused(ClearanceWhat, shownValue(clearance));
+    double distance = *clearanceNumber;
     if (fmc.get(QStringLiteral("InchMode")).toBool())
         distance /= kMillimetresPerInch;
     send(QStringLiteral("PR"));
     if (m_links.run.stopped())
-        return;
+        return false;
     distance += answer("s7") / 2.0;
-    send(absoluteMove(v[0] + v[3] * distance, v[1] + v[4] * distance, v[2] + v[5] * distance));
+    const double x = v[0] + v[3] * distance;
+    const double y = v[1] + v[4] * distance;
+    const double z = v[2] + v[5] * distance;
+    const std::optional<QString> move = absoluteMove(x, y, z);
+    if (!move) {
+        return moveRefused(
+            MoveWhat,
+            QStringLiteral("%1, %2, %3").arg(QString::number(x), QString::number(y), QString::number(z)));
+    }
+    send(*move);
+    return !m_links.run.stopped();
 }
 
-void CommandListPlayer::moveToTarget(const QString &key)
+std::optional<QString> CommandListPlayer::targetMove(const QString &key)
 {
     Args target{Variant(key), Variant(0.0), Variant(0.0), Variant(0.0)};
     m_links.cursor.featureObject().callByRef(QStringLiteral("GetRecordTarget"), target);
-    send(absoluteMove(target.value(1).toDouble(), target.value(2).toDouble(), target.value(3).toDouble()));
+    double xyz[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double> number = CommandNumber::read(target.value(i + 1));
+        if (!number) {
+            moveRefused(TargetWhat, shownValue(target.value(i + 1)));
+            return std::nullopt;
+        }
+        xyz[i] = *number;
+    }
+    return absoluteMove(xyz[0], xyz[1], xyz[2]);
+}
+
+// A move that cannot be built from readable, finite numbers is never sent, not even as a move to
+// the origin: the operator is told which value could not be read and the motion stops there.
+bool CommandListPlayer::moveRefused(qint32 what, const QString &value)
+{
+    modMessageBox::ShowMessageBox(
+        modStringRes::FormatText(MoveNotSentMessage, modStringRes::LoadText(what), value),
+        modMessageBox::Exclamation, m_links.form.formCaption());
+    return false;
 }
 
 // Keeps where the machine stands as the record's target: stepping back returns there. False when

@@ -2,7 +2,9 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 FakeReportGridOwner::FakeReportGridOwner()
 {
@@ -51,8 +53,14 @@ void FakeReportGridOwner::recompute(qint16 da)
 void FakeReportGridOwner::sendCommand(const QString &command)
 {
     commands.append(command);
-    if (command.startsWith(QLatin1String("DT ")))
-        recompute(qint16(command.mid(3).toInt()));
+    if (!command.startsWith(QLatin1String("DT ")))
+        return;
+    ++recomputesWaiting;
+    mostRecomputesWaiting = std::max(mostRecomputesWaiting, recomputesWaiting);
+    if (whileRecomputing)
+        std::exchange(whileRecomputing, nullptr)(command);
+    recompute(qint16(command.mid(3).toInt()));
+    --recomputesWaiting;
 }
 
 QStringList FakeReportGridOwner::recomputeCommands() const

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 // The report dialog around the grid: records every command and plays the host's answer to
@@ -47,4 +49,9 @@ public:
     bool touch = false;
     int repaints = 0;
     bool cancel = false;
+    // Runs while a "DT" waits for the host's answer, as the operator may go on meanwhile; and how
+    // many "DT" were waiting at once at most.
+    std::function<void(const QString &)> whileRecomputing;
+    int recomputesWaiting = 0;
+    int mostRecomputesWaiting = 0;
 };

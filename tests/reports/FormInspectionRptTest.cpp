@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using automation::KeyedList;
@@ -617,12 +618,27 @@ TEST_F(InspectionReportTest, NumbersAreWrittenWithoutLocaleOrLeadingZero)
     {
         double value;
         const char *text;
-    } cases[] = {
-        {0.5, ".5"},       {-0.25, "-.25"},    {12.5, "12.5"},        {0, "0"},
-        {-3, "-3"},        {0.1 + 0.2, ".3"},  {1e15, "1E+15"},       {123456789012345.0, "123456789012345"},
-        {0.0001, ".0001"}, {0.00001, "1E-05"}, {-2.5e-7, "-2.5E-07"}, {1.0 / 3, ".333333333333333"}};
-    for (const auto &c : cases)
+    } cases[] = {{0.5, ".5"},
+                 {-0.25, "-.25"},
+                 {12.5, "12.5"},
+                 {0, "0"},
+                 {-3, "-3"},
+                 {0.1 + 0.2, ".30000000000000004"},
+                 {1e15, "1E+15"},
+                 {123456789012345.0, "123456789012345"},
+                 {0.0001, ".0001"},
+                 {0.00001, "1E-05"},
+                 {-2.5e-7, "-2.5E-07"},
+                 {1.0 / 3, ".3333333333333333"},
+                 {std::numeric_limits<double>::max(), "1.7976931348623157E+308"}};
+    for (const auto &c : cases) {
         EXPECT_EQ(FormInspectionRpt::numberText(c.value), QLatin1String(c.text)) << c.value;
+        // The host reads every one of them back as the very value.
+        EXPECT_EQ(QString::fromLatin1(c.text).toDouble(), c.value) << c.text;
+    }
+    for (const double value :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(FormInspectionRpt::numberText(value).has_value()) << value;
 }
 
 TEST_F(InspectionReportTest, TheFormPlotIsDrawnByThePlotComponentWithTheMagnification)

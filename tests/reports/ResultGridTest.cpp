@@ -472,6 +472,67 @@ TEST_F(ResultGridTest, RefusedRecomputeKeepsTheDialogsValues)
     EXPECT_EQ(cell(1)->text(), QStringLiteral("2.5000"));
 }
 
+// A text that is no number is never given to the host as zero: nothing is sent, the cell shows
+// the value it had and the operator is told which text it was.
+TEST_F(ResultGridTest, ACellWhoseTextIsNoNumberIsNotSent)
+{
+    showAllColumns();
+    setHostRow(0, 3.0, 3.0, 0.1, 0.1);
+    selectRows({"R"});
+    grid->RefreshGrid(false);
+    for (const QString &text : {QString(), QStringLiteral("1-2"), QString(400, QLatin1Char('9'))}) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        owner.commands.clear();
+        // The message of the case before took the window's activation away.
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        testsupport::MessageAnswerer answerer;
+        QLineEdit *box = cell(1);
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->setText(text);
+        const QString left = box->text(); // what the cell takes of it
+        elsewhere->setFocus(Qt::TabFocusReason);
+
+        EXPECT_EQ(owner.commands, QStringList());
+        EXPECT_DOUBLE_EQ(owner.s(0, 1), 3.0);
+        EXPECT_DOUBLE_EQ(values(1, 0), 3.0);
+        EXPECT_EQ(box->text(), QStringLiteral("3.0000"));
+        ASSERT_EQ(answerer.shown.size(), 1);
+        EXPECT_EQ(answerer.shown.at(0).text,
+                  modStringRes::FormatText(
+                      121077, rowTitle(0)->text() + QLatin1Char(' ') + colTitle(1)->text(), left))
+            << answerer.shown.at(0).text.left(120).toStdString();
+    }
+}
+
+// The host answers one "DT" at a time: a cell left while another cell's "DT" waits for its
+// answer is recomputed after it, with the text the operator left in it, and never nests a second
+// "DT" into the first one's wait.
+TEST_F(ResultGridTest, ACellLeftWhileARecomputeWaitsIsRecomputedAfterIt)
+{
+    showAllColumns();
+    setHostRow(2, 10.05, 10.0, 0.1, 0.1);
+    setHostRow(3, 5.0, 5.0, 0.1, 0.1);
+    selectRows({"X", "Y"});
+    grid->RefreshGrid(false);
+    owner.commands.clear();
+    const int yPlus = ResultGrid::ColumnSlots + 2;
+    owner.whileRecomputing = [&](const QString &) { typeIntoCell(yPlus, QStringLiteral("0.7")); };
+
+    typeIntoCell(1, QStringLiteral("10.2"));
+
+    EXPECT_EQ(owner.recomputeCommands(), (QStringList{"DT 2", "DT 9", "DT 3", "DT 9"}));
+    EXPECT_EQ(owner.mostRecomputesWaiting, 1);
+    EXPECT_DOUBLE_EQ(owner.s(2, 1), 10.2);
+    EXPECT_DOUBLE_EQ(values(1, 2), 10.2);
+    EXPECT_DOUBLE_EQ(owner.s(3, 2), 0.7);
+    EXPECT_DOUBLE_EQ(values(2, 3), 0.7);
+    EXPECT_DOUBLE_EQ(values(3, 3), 0.7);
+    EXPECT_EQ(cell(1)->text(), QStringLiteral("10.2000"));
+    EXPECT_EQ(cell(yPlus)->text(), QStringLiteral("0.7000"));
+}
+
 TEST_F(ResultGridTest, LockedCellsAreNeverEdits)
 {
     showAllColumns();

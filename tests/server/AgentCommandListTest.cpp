@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using automation::Args;
 using automation::Variant;
 
@@ -456,7 +458,7 @@ TEST_F(CommandListTest, StepBackUndoesThePassedRecordsOnlyWhenItReachesALiveStep
         const char *current; // text of the record current afterwards, or "END"
     };
     const Case cases[] = {
-        {"to the first step point", kList, {"Step"}, {"AM X1.5,Y-0.25,Z12.3456789012346"}, "AM X0,Y0,Z10"},
+        {"to the first step point", kList, {"Step"}, {"AM X1.5,Y-0.25,Z12.345678901234567"}, "AM X0,Y0,Z10"},
         {"across an internal record",
          kList,
          {"Step", "Step"},
@@ -496,7 +498,7 @@ TEST_F(CommandListTest, StepBackUndoesThePassedRecordsOnlyWhenItReachesALiveStep
           {kStepPoint, "AM X5,Y0,Z10"},
           {kSolve, "SOLVE"}},
          {"Step"},
-         {"UM INTERNAL", "AM X1.5,Y-0.25,Z12.3456789012346"},
+         {"UM INTERNAL", "AM X1.5,Y-0.25,Z12.345678901234567"},
          "AM X0,Y0,Z10"},
     };
     host.feature->setValue(QStringLiteral("InchMode"), Variant(false));
@@ -519,6 +521,91 @@ TEST_F(CommandListTest, StepBackUndoesThePassedRecordsOnlyWhenItReachesALiveStep
         EXPECT_EQ(posts(), c.sent);
         EXPECT_EQ(view(*agent).MECurrentKey(), current);
         EXPECT_EQ(host.commandList.cursorKey(), current);
+    }
+}
+
+// A move is built only from numbers that can be read: a kept position, a touch or a clearance
+// that is no finite number never becomes a move to the origin. Nothing moves, the operator is told
+// which value could not be read, the line shown as current stays current and the form comes back.
+TEST_F(CommandListTest, StepBackSendsNoMoveBuiltFromAnUnreadableNumber)
+{
+    struct Case
+    {
+        const char *name;
+        const char *touch;   // the vector touch of the list
+        Variant clearance;   // the feature's Clearance
+        Variant target;      // what GetRecordTarget hands over as X; empty: a readable 9
+        QStringList presses; // before Step back
+        qint32 what;         // the string naming the value
+        const char *shown;   // the value as the message names it
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"a kept position that is text",
+         "VT 10,1,2,0,1,0",
+         Variant(2.0),
+         Variant(QStringLiteral("abc")),
+         {"Step"},
+         113113,
+         "abc"},
+        {"a kept position that is NaN",
+         "VT 10,1,2,0,1,0",
+         Variant(2.0),
+         Variant(nan),
+         {"Step"},
+         113113,
+         "nan"},
+        {"a touch beyond the largest double",
+         "VT 1e999,1,2,0,1,0",
+         Variant(2.0),
+         Variant(),
+         {"Start"},
+         113115,
+         "1e999"},
+        {"a touch without a number", "VT 10,y,2,0,1,0", Variant(2.0), Variant(), {"Start"}, 113115, "y"},
+        {"a clearance that is text",
+         "VT 10,1,2,0,1,0",
+         Variant(QStringLiteral("x")),
+         Variant(),
+         {"Start"},
+         113114,
+         "x"},
+    };
+    host.feature->setValue(QStringLiteral("InchMode"), Variant(false));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::pair<qint32, QString>> list = kList;
+        list[6].second = QString::fromLatin1(c.touch);
+        host.commandList.plan(list);
+        host.feature->setValue(QStringLiteral("Clearance"), c.clearance);
+        auto agent = start<TouchScan>();
+        testsupport::MessageAnswerer answerer;
+        QString currentBefore;
+        QList<std::function<void()>> actions;
+        for (const QString &button : c.presses)
+            actions << [&, button] { view(*agent).MEButtonClick(button); };
+        actions << [&] {
+            host.feature->on(QStringLiteral("GetRecordTarget"), [&c](automation::Args &args) {
+                args[1] = c.target.isEmpty() ? Variant(9.0) : c.target;
+                args[2] = Variant(0.0);
+                args[3] = Variant(10.0);
+                return Variant(true);
+            });
+            currentBefore = view(*agent).MECurrentKey();
+            host.posted.clear();
+            view(*agent).MEButtonClick(QStringLiteral("StepBack"));
+        };
+        run(*agent, actions);
+        EXPECT_EQ(posts(), QStringList());
+        ASSERT_EQ(answerer.shown.size(), 1);
+        EXPECT_EQ(answerer.shown.at(0).text, modStringRes::FormatText(113112, modStringRes::LoadText(c.what),
+                                                                      QString::fromLatin1(c.shown)));
+        EXPECT_EQ(view(*agent).MECurrentKey(), currentBefore);
+        EXPECT_EQ(host.commandList.cursorKey(), currentBefore);
+        const QStringList disables = static_cast<FakeForm *>(agent->form())->calls.filter("DisableAll");
+        ASSERT_FALSE(disables.isEmpty());
+        EXPECT_EQ(disables.constLast(), QStringLiteral("DisableAll(false)"));
+        agent->Terminate();
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using automation::Args;
 using automation::Variant;
 
@@ -218,6 +220,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  "AG Quiller.Write 0,4,XY,/data/m.dat,P-7,3,2.5"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// R goes into the line with the fewest digits that read back as the same value: fifteen digits
+// would write the largest double as a number above it, which no reader can take.
+TEST_F(FinishTest, TheQDataRIsWrittenSoThatItReadsBackAsTheSameValue)
+{
+    const struct
+    {
+        double r;
+        const char *text;
+    } cases[] = {
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {2.5, "2.5"},
+    };
+    host.feature->setValue(QStringLiteral("DepIndAxis"), Variant(QStringLiteral("XY")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        m_log.clear();
+        shared().QDataInfo = {QStringLiteral("P-7"), QStringLiteral("3"), c.r};
+        Choices choices;
+        choices.outputType = 4;
+        choices.fileName = QStringLiteral("/data/m.dat");
+        run<Measure>(choices);
+        const QString line = host.commandList.texts().constLast();
+        EXPECT_EQ(line, QStringLiteral("AG Quiller.Write 0,4,XY,/data/m.dat,P-7,3,") + QLatin1String(c.text));
+        bool ok = false;
+        EXPECT_EQ(line.section(QLatin1Char(','), -1).toDouble(&ok), c.r);
+        EXPECT_TRUE(ok);
+    }
+}
+
 TEST_F(FinishTest, MeasureCountsTargetsOnlyWithTheSoftProbe)
 {
     host.feature->setValue(QStringLiteral("DepIndAxis"), Variant(QStringLiteral("Z")));
@@ -287,6 +319,11 @@ TEST_F(FinishTest, AnOutputTextTheCommandCannotCarryIsNeverAppended)
          {QStringLiteral("P7"), QStringLiteral("3@"), 2.5},
          modStringRes::FormatText(124280, QStringLiteral("the character “@”"),
                                   modStringRes::LoadText(124080))},
+        {AgentKind::Measure,
+         4,
+         QStringLiteral("/data/m.dat"),
+         {QStringLiteral("P7"), QStringLiteral("3"), std::numeric_limits<double>::infinity()},
+         modStringRes::FormatText(121075, QStringLiteral("inf"))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString() + " " + c.qData.Part.toStdString() + " " +
