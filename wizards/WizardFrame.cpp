@@ -153,9 +153,9 @@ void WizardFrame::createAdvancedSettingsControls()
     m_tabStrip1 = new QTabWidget(this);
     m_tabStrip1->setObjectName(names::TabStrip1);
     ui::placeInTwips(m_tabStrip1, TabStripArea);
-    for (const PageSpec &spec : m_variant.pages) {
-        if (spec.onTabStrip())
-            m_tabStrip1->addTab(new QWidget(m_tabStrip1), QString::fromLatin1(spec.tab.designText));
+    for (const PageSpec &pageSpec : m_variant.pages) {
+        if (pageSpec.onTabStrip())
+            m_tabStrip1->addTab(new QWidget(m_tabStrip1), QString::fromLatin1(pageSpec.tab.designText));
     }
     connect(m_tabStrip1, &QTabWidget::currentChanged, this, &WizardFrame::tabStripChanged);
 }
@@ -245,9 +245,9 @@ void WizardFrame::formLoad()
         m_chkAdvanced->setText(LoadText(124098));
         m_lblAdvSetPage->setText(LoadText(124099));
         int tab = 0;
-        for (const PageSpec &spec : m_variant.pages) {
-            if (spec.onTabStrip())
-                m_tabStrip1->setTabText(tab++, LoadText(spec.tab.textId));
+        for (const PageSpec &pageSpec : m_variant.pages) {
+            if (pageSpec.onTabStrip())
+                m_tabStrip1->setTabText(tab++, LoadText(pageSpec.tab.textId));
         }
     }
 }
