@@ -234,5 +234,5 @@ void Agent::setScanMode(qint16 value)
 
 qint16 Agent::PointsNeeded() const
 {
-    return Variant(m_run.pointsNeeded).toInteger();
+    return m_run.pointsNeededValue();
 }

@@ -183,7 +183,6 @@ private:
     // Command-list page (AgentCommandList.cpp); the replay is the player's.
     void runCommandListPage();
 
-    MotionEditView &motionEdit();
     WizardForm &wizardForm();
     void readSavedDefaults();
     void writeSavedDefaults();

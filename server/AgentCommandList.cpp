@@ -69,13 +69,13 @@ void Agent::runCommandListPage()
             return;
         }
         if (m_run.advance) {
-            if (!motionEdit().MEEnd()) {
-                motionEdit().MEButtonClick(QStringLiteral("Start"));
+            if (!m_player.motionEdit().MEEnd()) {
+                m_player.motionEdit().MEButtonClick(QStringLiteral("Start"));
                 m_player.runEditRequest();
                 if (m_run.stopped())
                     return;
             }
-            done = motionEdit().MEEnd();
+            done = m_player.motionEdit().MEEnd();
         }
         if (m_run.pendingEditCommand > 0) {
             m_player.runEditRequest();
@@ -89,14 +89,6 @@ void Agent::runCommandListPage()
 void Agent::MELoadCommandList()
 {
     m_player.loadList();
-}
-
-MotionEditView &Agent::motionEdit()
-{
-    MotionEditView *view = wizardForm().motionEdit();
-    if (!view)
-        throw automation::AutomationError::standard(automation::ErrObjectNotSet, m_variant.progId);
-    return *view;
 }
 
 void Agent::disableForm(bool disable)

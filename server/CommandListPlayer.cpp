@@ -49,11 +49,6 @@ double CommandListPlayer::answer(const char *member)
     return m_links.channel.answers().get(QString::fromLatin1(member)).toDouble();
 }
 
-qint16 CommandListPlayer::pointsNeeded() const
-{
-    return Variant(m_links.run.pointsNeeded).toInteger();
-}
-
 void CommandListPlayer::loadList()
 {
     MotionEditView &view = motionEdit();
@@ -359,7 +354,7 @@ bool CommandListPlayer::pointsLimitReached(const CommandRecord &record)
     if (!record.liveWith(FLAG_INTERNAL))
         return false;
     ++m_pointsCount;
-    const qint16 needed = pointsNeeded();
+    const qint16 needed = m_links.run.pointsNeededValue();
     if (needed <= 0 || m_pointsNoticeShown || m_pointsCount <= needed)
         return false;
     modMessageBox::ShowMessageBox(modStringRes::LoadText(113095), modMessageBox::Information);

@@ -57,6 +57,8 @@ public:
     void runEditRequest();
     // Inserts a record before the record of sKey (the end when empty) and shows it.
     void insertRecord(const QString &sKey, const QString &sCmd, qint16 iType);
+    // The form's motion edit page; raises ErrObjectNotSet when there is none.
+    MotionEditView &motionEdit();
 
 private:
     void restart();
@@ -84,9 +86,7 @@ private:
     void sendMotionUnit(const CommandRecord &record);
 
     void send(const QString &command);
-    MotionEditView &motionEdit();
     double answer(const char *member);
-    qint16 pointsNeeded() const;
 
     Links m_links;
     QString m_longestCommandText;

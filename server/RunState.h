@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/automation/Variant.h"
+
 #include <QtGlobal>
 
 // The state of a run that the agent and its command-list player share: what the operator asked
@@ -20,6 +22,9 @@ struct RunState
         back = false;
         cancel = false;
     }
+    // PointsNeeded as a 16-bit number, as the published property reads it (raises overflow 6 for
+    // a number the host set beyond that range).
+    qint16 pointsNeededValue() const { return automation::Variant(pointsNeeded).toInteger(); }
     bool navigationRequested() const { return advance || back || cancel; }
     // The run cannot go on: the operator cancelled or the agent is ending.
     bool stopped() const { return cancel || terminating; }

@@ -294,17 +294,23 @@ TEST(ScanPlot, EmptyScanDrawsAxesAndSaysSo)
     EXPECT_TRUE(picture.path.isEmpty());
 }
 
+namespace {
+
+// Points to plot, with the dots and the caption the picture should show.
+struct PlotCase
+{
+    const char *name;
+    QList<ScanPoint> points;
+    qsizetype dots;
+    const char *caption;
+};
+
+} // namespace
+
 TEST(ScanPlot, EveryPictureIsValidSvg)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case
-    {
-        const char *name;
-        QList<ScanPoint> points;
-        qsizetype dots;
-        const char *caption;
-    };
-    const Case cases[] = {
+    const PlotCase cases[] = {
         {"none", {}, 0, "no points"},
         {"one point", {{1, 2, 3, 0, 0, 1}}, 1, "1 point"},
         {"one position twice", {{1, 2, 3, 0, 0, 1}, {1, 2, 3, 0, 0, 1}}, 2, "2 points"},
@@ -315,7 +321,7 @@ TEST(ScanPlot, EveryPictureIsValidSvg)
          2,
          "1 without valid coordinates"},
     };
-    for (const Case &c : cases) {
+    for (const PlotCase &c : cases) {
         for (int view = 1; view <= 8; ++view) {
             SCOPED_TRACE(testing::Message() << c.name << ", view " << view);
             for (const QSize size : {kSize, QSize(10, 10), QSize(1600, 500)}) {
@@ -338,14 +344,7 @@ TEST(ScanPlot, EveryPictureIsValidSvg)
 TEST(ScanPlot, PointsNearTheLargestDoubleAreLeftOutAndNothingDrawsNotANumber)
 {
     const double largest = std::numeric_limits<double>::max();
-    struct Case
-    {
-        const char *name;
-        QList<ScanPoint> points;
-        qsizetype dots;
-        const char *caption;
-    };
-    const Case cases[] = {
+    const PlotCase cases[] = {
         {"both ends of the range",
          {{-largest, -largest, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}, {largest, largest, largest, 0, 0, 1}},
          1,
@@ -356,7 +355,7 @@ TEST(ScanPlot, PointsNearTheLargestDoubleAreLeftOutAndNothingDrawsNotANumber)
          "2 without valid"},
         {"far yet drawn", {{1e15, 0, 0, 0, 0, 1}, {-1e15, 0, 0, 0, 0, 1}}, 2, "2 points"},
     };
-    for (const Case &c : cases) {
+    for (const PlotCase &c : cases) {
         for (int view = 1; view <= 8; ++view) {
             SCOPED_TRACE(testing::Message() << c.name << ", view " << view);
             const QByteArray svg = ScanPlot::svg(c.points, view, view % 2 == 0, kSize);
