@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace names = DataOutputPageNames;
@@ -233,6 +234,10 @@ void DataOutputPage::createAdditionalInfoFrame()
         m_txtQData[i]->setObjectName(ControlName(names::txtQData, i));
         ui::placeInTwips(m_txtQData[i], 1320, 360 + i * 390, 2205, 315);
         m_txtQData[i]->installEventFilter(this);
+        // Applied as typed, not only when the box is left: Next pressed by keyboard while the
+        // caret is still in the box must take the text the operator sees, or wait for a good one.
+        connect(m_txtQData[i], &QLineEdit::textEdited, this,
+                [this, i] { HandlerErrors::Run([this, i] { qDataEdited(i); }); });
     }
 
     if (m_variant.igesBox) {
@@ -294,13 +299,27 @@ bool DataOutputPage::nextAllowed()
 
 bool DataOutputPage::qDataRefused() const
 {
-    // Part and Piece count only while the file type asks for them; R is kept as a number.
+    // The boxes count only while the file type asks for them.
     for (int i = 0; i < 2; ++i) {
         if (!m_txtQData[i]->isHidden() &&
             CommandText::firstRefused(CommandText::Kind::QDataField, m_txtQData[i]->text()).refused())
             return true;
     }
-    return false;
+    return !m_txtQData[2]->isHidden() && !qDataRadius(m_txtQData[2]->text());
+}
+
+std::optional<double> DataOutputPage::qDataRadius(const QString &text)
+{
+    // Typed in the operator's own notation, so read with the locale; the output command then
+    // carries it in ours. Infinity or NaN (pasted as "inf") would reach no file as a number.
+    // An empty box is a radius of 0, shown as such once the box is left.
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    bool isNumber = false;
+    const double value = QLocale().toDouble(text.trimmed(), &isNumber);
+    if (!isNumber || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 QString DataOutputPage::NextDefaultFileName()
@@ -600,9 +619,11 @@ bool DataOutputPage::eventFilter(QObject *watched, QEvent *event)
 
 bool DataOutputPage::qDataKeyPress(int index, QKeyEvent *event)
 {
-    // Only typed characters are filtered; moving the caret, Tab and Enter keep their use.
+    // Only typed characters are filtered; moving the caret, Tab, Enter and the shortcuts (paste
+    // among them: what it brings is checked when the box is left) keep their use.
     const QString text = event->text();
-    if (event->key() == Qt::Key_Backspace || text.isEmpty() || text.at(0).unicode() < 0x20)
+    if (event->key() == Qt::Key_Backspace || text.isEmpty() || text.at(0).unicode() < 0x20 ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const QChar typed = text.at(0);
     const bool letter = (typed >= QLatin1Char('a') && typed <= QLatin1Char('z')) ||
@@ -615,36 +636,45 @@ bool DataOutputPage::qDataKeyPress(int index, QKeyEvent *event)
     return keyAscii == 0;
 }
 
+bool DataOutputPage::qDataApply(int index)
+{
+    QLineEdit *box = m_txtQData[index];
+    QDataRecord &info = shared().QDataInfo;
+    switch (index) {
+    case 0:
+    case 1:
+        if (CommandText::firstRefused(CommandText::Kind::QDataField, box->text()).refused())
+            return false;
+        (index == 0 ? info.Part : info.Piece) = box->text();
+        return true;
+    default:
+        if (const std::optional<double> radius = qDataRadius(box->text())) {
+            info.R = *radius;
+            return true;
+        }
+        return false;
+    }
+}
+
+void DataOutputPage::qDataEdited(int index)
+{
+    // A text the field cannot take leaves the field as it was and holds Next; the operator hears
+    // why when leaving the box.
+    qDataApply(index);
+    host().UpdateNavButtons();
+}
+
 void DataOutputPage::qDataFocusLost(int index)
 {
     QLineEdit *box = m_txtQData[index];
     modUtilities::SelectText(box, false);
-    QDataRecord &info = shared().QDataInfo;
-    if (index < 2 &&
-        !CommandText::carried(CommandText::Kind::QDataField, box->text(), LoadText(QDataInformationCaption),
-                              LoadText(FirstQDataLabel + index))) {
-        // The text stays for the operator to correct and the field keeps its last value; Next
-        // waits until the box holds a text the output command can carry.
-        host().UpdateNavButtons();
-        return;
+    if (index < 2) {
+        // The message names the character; the text stays for the operator to correct.
+        CommandText::carried(CommandText::Kind::QDataField, box->text(), LoadText(QDataInformationCaption),
+                             LoadText(FirstQDataLabel + index));
     }
-    switch (index) {
-    case 0:
-        info.Part = box->text();
-        break;
-    case 1:
-        info.Piece = box->text();
-        break;
-    default: {
-        bool isNumber = false;
-        const double value = QLocale().toDouble(box->text(), &isNumber);
-        // Text that is no number stays for the operator to correct; R keeps its last value.
-        if (isNumber) {
-            box->setText(modUtilities::FormatNumber(value, host().state().displayFormat));
-            info.R = value;
-        }
-        break;
-    }
-    }
+    // A text that is no number stays for the operator to correct; R keeps its last value.
+    if (qDataApply(index) && index == 2)
+        box->setText(modUtilities::FormatNumber(shared().QDataInfo.R, host().state().displayFormat));
     host().UpdateNavButtons();
 }

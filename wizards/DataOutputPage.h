@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -53,6 +54,9 @@ private:
     bool compensationAllowed();
     // Whether a shown Q-Data box holds a text the output command cannot carry.
     bool qDataRefused() const;
+    // The Q-Data radius the text denotes, read as the operator types it; 0 when empty, none
+    // when no finite number.
+    static std::optional<double> qDataRadius(const QString &text);
 
     void cmdSaveClicked();
     void cmdClearClicked();
@@ -65,6 +69,9 @@ private:
     void featureTypeChosen();
     void compTypeChosen();
     bool qDataKeyPress(int index, QKeyEvent *event);
+    // Takes the box's text into the Q-Data record when the field can hold it; false when not.
+    bool qDataApply(int index);
+    void qDataEdited(int index);
     void qDataFocusLost(int index);
 
     const DataOutputVariant &m_variant;

@@ -673,6 +673,60 @@ INSTANTIATE_TEST_SUITE_P(
         CompensationCase{
             "plane", false, false, "ZX", 5, {"OFF", "+X", "-X", "+Y", "-Y", "+Z", "-Z"}, 5, "+z"}));
 
+TEST_F(DataOutputPageTest, QDataTakesWhatTheBoxShowsWhileTheCaretIsStillInIt)
+{
+    testsupport::MessageAnswerer messages;
+    open(WizardKind::Unknown);
+    saveAs(m_dir.filePath(QStringLiteral("q.dat")));
+    m_form->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form->window(), 2000));
+    auto *part = control<QLineEdit>(ControlName(names::txtQData, 0));
+    auto *radius = control<QLineEdit>(ControlName(names::txtQData, 2));
+    const QString separator = modUtilities::LocaleDecimalSeparator();
+
+    // Next pressed by keyboard never lets the box lose the focus first: what it shows must
+    // already be the value, or Next must wait.
+    QTest::mouseClick(part, Qt::LeftButton);
+    QTest::keyClicks(part, QStringLiteral("P9"));
+    EXPECT_EQ(shared().QDataInfo.Part, QStringLiteral("P9"));
+    QTest::mouseClick(radius, Qt::LeftButton);
+    QTest::keyClicks(radius, QStringLiteral("2") + separator + QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(shared().QDataInfo.R, 2.5);
+    EXPECT_TRUE(nextEnabled());
+
+    // A pasted R that is no finite number holds Next and keeps the last value; an empty box is 0.
+    const struct
+    {
+        QString text;
+        bool accepted;
+        double r;
+    } cases[] = {
+        {QStringLiteral("abc"), false, 2.5},
+        {QStringLiteral("inf"), false, 2.5},
+        {QStringLiteral("nan"), false, 2.5},
+        {QStringLiteral("1e999"), false, 2.5},
+        {QString(), true, 0.0},
+        {QStringLiteral("7"), true, 7.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QTest::mouseClick(radius, Qt::LeftButton);
+        radius->selectAll();
+        QApplication::clipboard()->setText(c.text);
+        QTest::keyClick(radius, c.text.isEmpty() ? Qt::Key_Delete : Qt::Key_V,
+                        c.text.isEmpty() ? Qt::NoModifier : Qt::ControlModifier);
+        EXPECT_EQ(nextEnabled(), c.accepted);
+        EXPECT_DOUBLE_EQ(shared().QDataInfo.R, c.r);
+        control(names::cmdSave)->setFocus();
+        EXPECT_EQ(nextEnabled(), c.accepted);
+        EXPECT_DOUBLE_EQ(shared().QDataInfo.R, c.r);
+        // Left as typed for the operator to correct, or rewritten as the value it became.
+        EXPECT_EQ(radius->text(),
+                  c.accepted ? modUtilities::FormatNumber(c.r, modUtilities::DisplayFormat(4)) : c.text);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 // ---- Q-Data boxes -----------------------------------------------------------------------------
 
 TEST_F(DataOutputPageTest, QDataBoxesFilterTheirKeysAndKeepTheirValues)
