@@ -32,6 +32,28 @@ QByteArray lineBytes(const ScanPoint &point)
     return out;
 }
 
+// A value that is not finite would be written as "nan" or "inf", which every reader refuses: the
+// file would lose all its points at the next read. Such a point is refused before anything is
+// written, and named.
+bool allFinite(const QString &path, const QList<ScanPoint> &points, QString *error)
+{
+    for (qsizetype n = 0; n < points.size(); ++n) {
+        const ScanPoint &p = points.at(n);
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.i) &&
+            std::isfinite(p.j) && std::isfinite(p.k))
+            continue;
+        if (error) {
+            *error =
+                QStringLiteral("%1: point %2 (%3) holds a number that is not finite; nothing was written")
+                    .arg(path)
+                    .arg(n + 1)
+                    .arg(QString::fromLatin1(lineBytes(p)));
+        }
+        return false;
+    }
+    return true;
+}
+
 // Why the line is not a point, or empty when it is one. A field that names no finite number
 // ("nan", "inf") or one out of the range of doubles ("1e999") is refused by name: it would pass through every
 // output and plot as something no machine measured.
@@ -131,6 +153,8 @@ bool read(const QString &path, QList<ScanPoint> &points, QString *error)
 
 bool write(const QString &path, const QList<ScanPoint> &points, QString *error)
 {
+    if (!allFinite(path, points, error))
+        return false;
     QByteArray content = header().toLatin1() + '\n';
     content.reserve(content.size() + points.size() * 64);
     for (const ScanPoint &point : points)
@@ -140,6 +164,8 @@ bool write(const QString &path, const QList<ScanPoint> &points, QString *error)
 
 bool append(const QString &path, const QList<ScanPoint> &points, QString *error)
 {
+    if (!allFinite(path, points, error))
+        return false;
     QFile file(path);
     const bool exists = file.exists() && file.size() > 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {

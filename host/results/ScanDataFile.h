@@ -34,7 +34,8 @@ QString line(const ScanPoint &point);
 // refused); points then holds nothing.
 bool read(const QString &path, QList<ScanPoint> &points, QString *error = nullptr);
 
-// Writes the whole file (replacing it atomically).
+// Writes the whole file (replacing it atomically). A point holding a value that is not finite is
+// refused, naming it, and nothing is written (both here and in append()).
 bool write(const QString &path, const QList<ScanPoint> &points, QString *error = nullptr);
 
 // Adds points at the end, creating the file with its header when it does not exist.

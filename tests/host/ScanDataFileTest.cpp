@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using host::ScanPoint;
@@ -106,6 +108,30 @@ TEST(ScanDataFile, RefusesNumbersThatAreNotFiniteWithTheirLine)
         EXPECT_FALSE(ScanDataFile::read(path, points, &error)) << c.line.constData();
         EXPECT_TRUE(error.contains(QLatin1String(c.problem))) << qPrintable(error);
         EXPECT_TRUE(points.isEmpty());
+    }
+}
+
+TEST(ScanDataFile, WritesNoPointThatIsNotFiniteAndKeepsTheFileAsItWas)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("scan.csv"));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<ScanPoint> bad[] = {
+        {{1, 2, 3, 0, 0, 1}, {nan, 0, 0, 0, 0, 1}},
+        {{1, 2, 3, 0, 0, 1}, {0, 0, -inf, 0, 0, 1}},
+        {{0, 0, 0, 0, inf, 0}},
+    };
+    const QByteArray before("X,Y,Z,I,J,K\n4,5,6,0,0,1\n");
+    for (const QList<ScanPoint> &points : bad) {
+        for (const bool appending : {false, true}) {
+            writeText(path, before);
+            QString error;
+            EXPECT_FALSE(appending ? ScanDataFile::append(path, points, &error)
+                                   : ScanDataFile::write(path, points, &error));
+            EXPECT_TRUE(error.contains(QStringLiteral("point %1 (").arg(points.size()))) << qPrintable(error);
+            EXPECT_EQ(contentOf(path), before);
+        }
     }
 }
 
