@@ -4,7 +4,7 @@
 #include "MachineParametersPageNames.h"
 #include "MachineParametersVariant.h"
 #include "MachineValueBox.h"
-#include "TypedKey.h"
+#include "NumberBoxWatcher.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
@@ -19,9 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -145,8 +143,7 @@ MachineParametersPage::MachineParametersPage(const MachineParametersVariant &var
 MachineParametersPage::~MachineParametersPage()
 {
     // A box losing the focus while the page goes away must not reach a half-destroyed page.
-    for (const TrackingParameter &parameter : m_variant.tracking)
-        m_txtDccData[parameter.boxIndex]->removeEventFilter(this);
+    delete m_trackingWatcher;
 }
 
 void MachineParametersPage::createParameterRows()
@@ -235,6 +232,13 @@ void MachineParametersPage::createTrackingFrame()
     ui::placeInTwips(m_fraTrackParam, TrackingArea);
     const char *designTexts[] = {"[Speed:]", "[Move Target Zone:]"};
     m_trackingValues.fill(0.0, m_variant.tracking.size());
+    m_trackingWatcher = new NumberBoxWatcher(
+        {[this](int row, int &keyAscii) { trackingKeyPressed(row, keyAscii); },
+         [this](int row) {
+             modUtilities::SelectText(m_txtDccData[m_variant.tracking.at(row).boxIndex], true);
+         },
+         [this](int row) { trackingFocusLost(row); }},
+        this);
     for (int row = 0; row < m_variant.tracking.size(); ++row) {
         const int index = m_variant.tracking.at(row).boxIndex;
         const int top = TrackingRowTop + row * TrackingRowPitch;
@@ -249,7 +253,7 @@ void MachineParametersPage::createTrackingFrame()
         box->setMaxLength(modUtilities::NumberTextMaxLength);
         box->setProperty("Tag", QString(m_variant.tracking.at(row).keyword));
         ui::placeInTwips(box, 1530, top, 960, BoxHeight);
-        box->installEventFilter(this);
+        m_trackingWatcher->watch(box, row);
         connect(box, &QLineEdit::textChanged, this,
                 [this, row] { HandlerErrors::Run([this, row] { trackingChanged(row); }); });
         m_txtDccData[index] = box;
@@ -449,15 +453,6 @@ void MachineParametersPage::loadUnitLabels()
 
 // ---- The tracking values --------------------------------------------------------------------
 
-int MachineParametersPage::trackingRowOf(const QObject *box) const
-{
-    for (int row = 0; row < m_variant.tracking.size(); ++row) {
-        if (m_txtDccData[m_variant.tracking.at(row).boxIndex] == box)
-            return row;
-    }
-    return -1;
-}
-
 void MachineParametersPage::setTrackingText(int row, const QString &text)
 {
     // Text put in by the page itself is applied here, so that a failure belongs to the step that
@@ -499,39 +494,6 @@ void MachineParametersPage::trackingFocusLost(int row)
     if (formatted != text)
         setTrackingText(row, formatted);
     host().UpdateNavButtons();
-}
-
-bool MachineParametersPage::eventFilter(QObject *watched, QEvent *event)
-{
-    const int row = trackingRowOf(watched);
-    if (row < 0)
-        return WizardPage::eventFilter(watched, event);
-
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const std::optional<int> typed = TypedKey::character(static_cast<QKeyEvent *>(event));
-        if (!typed)
-            return false;
-        int keyAscii = *typed;
-        trackingKeyPressed(row, keyAscii);
-        return keyAscii == 0;
-    }
-    case QEvent::FocusIn:
-        // Coming back from another window is not a move of the focus within the page.
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
-            modUtilities::SelectText(static_cast<QLineEdit *>(watched), true);
-        break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Another window or the box's own menu taking the focus leaves the box being edited.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            HandlerErrors::Run([this, row] { trackingFocusLost(row); });
-        break;
-    }
-    default:
-        break;
-    }
-    return false;
 }
 
 // ---- Filter and axis lock -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 class ClickableFrame;
 class MachineValueBox;
+class NumberBoxWatcher;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -41,9 +42,6 @@ public:
     // object. A text that is not a number, or a keyword of no tracking box, changes nothing.
     void SetKeywordValue(const QString &tag, const QString &text);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // A tolerance frame: three boxes for X, Y, Z, filled by one query.
     struct ToleranceGroup
@@ -70,7 +68,6 @@ private:
     void loadUnitLabels();
     bool loadSimpleAveraging();
 
-    int trackingRowOf(const QObject *box) const;
     void setTrackingText(int row, const QString &text);
     void trackingChanged(int row);
     void trackingKeyPressed(int row, int &keyAscii);
@@ -119,6 +116,7 @@ private:
     QGroupBox *m_fraFilter = nullptr;
     QComboBox *m_cboSimpleAverage = nullptr;
     QCheckBox *m_chkLock = nullptr;
+    NumberBoxWatcher *m_trackingWatcher = nullptr;
     // The page's copies of the tracking values, in the display unit, by row of the variant.
     QVector<double> m_trackingValues;
 };

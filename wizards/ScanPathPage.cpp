@@ -1,10 +1,10 @@
 #include "ScanPathPage.h"
 
+#include "NumberBoxWatcher.h"
 #include "ScanDirectionGraphic.h"
 #include "ScanPathImages.h"
 #include "ScanPathPageNames.h"
 #include "ScanPathRules.h"
-#include "TypedKey.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
@@ -20,15 +20,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolBar>
 
-#include <algorithm>
 #include <cstring>
 
 namespace names = ScanPathPageNames;
@@ -87,11 +84,15 @@ ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
     createEndPointFrame();
     createAdditionalParametersFrame();
 
+    m_boxWatcher =
+        new NumberBoxWatcher({[this](int n, int &keyAscii) { boxKeyPressed(n, keyAscii); },
+                              [this](int n) { boxFocusGained(n); }, [this](int n) { boxFocusLost(n); }},
+                             this);
     for (int n = 0; n < BoxCount; ++n) {
         QLineEdit *box = m_txtData[n];
         box->setObjectName(ControlName(names::txtData, n));
         box->setMaxLength(modUtilities::NumberTextMaxLength);
-        box->installEventFilter(this);
+        m_boxWatcher->watch(box, n);
         connect(box, &QLineEdit::textChanged, this,
                 [this, n] { HandlerErrors::Run([this, n] { boxChanged(n); }); });
     }
@@ -100,8 +101,7 @@ ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
 ScanPathPage::~ScanPathPage()
 {
     // A box losing the focus while the page goes away must not reach a half-destroyed page.
-    for (QLineEdit *box : m_txtData)
-        box->removeEventFilter(this);
+    delete m_boxWatcher;
 }
 
 void ScanPathPage::createStartPointFrame()
@@ -533,40 +533,6 @@ QString ScanPathPage::boxFormat(int n) const
 double ScanPathPage::numberIn(int n) const
 {
     return Variant(m_txtData[n]->text()).toDouble();
-}
-
-bool ScanPathPage::eventFilter(QObject *watched, QEvent *event)
-{
-    const auto found = std::find(m_txtData.cbegin(), m_txtData.cend(), watched);
-    if (found == m_txtData.cend())
-        return WizardPage::eventFilter(watched, event);
-    const int n = int(found - m_txtData.cbegin());
-
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const std::optional<int> typed = TypedKey::character(static_cast<QKeyEvent *>(event));
-        if (!typed)
-            return false;
-        int keyAscii = *typed;
-        boxKeyPressed(n, keyAscii);
-        return keyAscii == 0;
-    }
-    case QEvent::FocusIn:
-        // Coming back from another window is not a move of the focus within the page.
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
-            HandlerErrors::Run([this, n] { boxFocusGained(n); });
-        break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Another window or the box's own menu taking the focus leaves the box being edited.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            HandlerErrors::Run([this, n] { boxFocusLost(n); });
-        break;
-    }
-    default:
-        break;
-    }
-    return false;
 }
 
 void ScanPathPage::boxKeyPressed(int n, int &keyAscii)

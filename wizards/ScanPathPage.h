@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolBar;
+class NumberBoxWatcher;
 class ScanDirectionGraphic;
 struct ScanPathRules;
 
@@ -66,9 +67,6 @@ public:
     static int axisSlot(qint16 axis);
     static constexpr double MillimetresPerInch = 25.4;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void createStartPointFrame();
     void createEndPointFrame();
@@ -105,6 +103,7 @@ private:
     bool thirdAxisFollows();
 
     const ScanPathRules &m_rules;
+    NumberBoxWatcher *m_boxWatcher = nullptr;
     std::array<QString, BoxCount> m_tags;
 
     // The page's copies of the scan definition, in the display unit.
