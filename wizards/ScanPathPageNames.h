@@ -16,7 +16,7 @@ inline constexpr QLatin1String tlbarEndPoint("tlbarEndPoint");
 inline constexpr QLatin1String fraAddParameters("fraAddParameters");
 // array; the rows of the additional parameters frame, as the page's rules place them
 inline constexpr QLatin1String lblScanParam("lblScanParam");
-inline constexpr QLatin1String txtData("txtData");           // array 0..10
+inline constexpr QLatin1String txtData("txtData"); // array 0..10
 // The initial scan direction list: "cboScanDirection" in the touch and unknown scan wizards,
 // "cboInitDirection" in the soft scan wizard.
 inline constexpr QLatin1String cboScanDirection("cboScanDirection");
