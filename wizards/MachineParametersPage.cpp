@@ -47,9 +47,10 @@ constexpr int UnitWidth = 735;
 constexpr int TrackSpeedBox = 2;
 constexpr int TrackZoneBox = 3;
 constexpr int TrackBoxLeft = 6240;
-constexpr QRect TrackingArea(4710, 600, 3255, 1290);
-constexpr int TrackingRowTop = 330;
-constexpr int TrackingRowPitch = 450;
+// One line between the clearance and the tolerances, the values side by side.
+constexpr QRect TrackingArea(240, 1560, 7725, 690);
+constexpr int TrackingTop = 300;
+constexpr int TrackingPitch = 3840;
 constexpr qint32 TrackingTitle = 124180;
 
 // The soft probe's filter frame and axis lock, below the working plane.
@@ -241,10 +242,11 @@ void MachineParametersPage::createTrackingFrame()
         this);
     for (int row = 0; row < m_variant.tracking.size(); ++row) {
         const int index = m_variant.tracking.at(row).boxIndex;
-        const int top = TrackingRowTop + row * TrackingRowPitch;
+        const int top = TrackingTop;
+        const int left = 120 + row * TrackingPitch;
         QLabel *label = makeLabel(m_fraTrackParam, ControlName(names::lblDccData, index),
                                   row < 2 ? QString::fromLatin1(designTexts[row]) : QString());
-        ui::placeInTwips(label, 120, top + TextOffset, 1380, TextHeight);
+        ui::placeInTwips(label, left, top + TextOffset, 1740, TextHeight);
         m_lblDccData[index] = label;
 
         auto *box = new QLineEdit(m_fraTrackParam);
@@ -252,14 +254,14 @@ void MachineParametersPage::createTrackingFrame()
         box->setAlignment(Qt::AlignRight);
         box->setMaxLength(modUtilities::NumberTextMaxLength);
         box->setProperty("Tag", QString(m_variant.tracking.at(row).keyword));
-        ui::placeInTwips(box, 1530, top, 960, BoxHeight);
+        ui::placeInTwips(box, left + 1740, top, 1020, BoxHeight);
         m_trackingWatcher->watch(box, row);
         connect(box, &QLineEdit::textChanged, this,
                 [this, row] { HandlerErrors::Run([this, row] { trackingChanged(row); }); });
         m_txtDccData[index] = box;
 
         QLabel *unit = createUnitLabel(m_fraTrackParam, index);
-        ui::placeInTwips(unit, 2550, top + TextOffset, 660, TextHeight);
+        ui::placeInTwips(unit, left + 2850, top + TextOffset, 840, TextHeight);
     }
 }
 
