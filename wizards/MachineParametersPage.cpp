@@ -4,6 +4,7 @@
 #include "MachineParametersPageNames.h"
 #include "MachineParametersVariant.h"
 #include "MachineValueBox.h"
+#include "NumberBoxWatcher.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
@@ -16,12 +17,16 @@
 #include "support/modStringRes.h"
 #include "support/modUtilities.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace names = MachineParametersPageNames;
 using automation::Variant;
@@ -38,10 +43,24 @@ constexpr int TextHeight = 255;
 constexpr int TextOffset = 30; // a label's text sits level with the text of its box
 constexpr int UnitWidth = 735;
 
-// The soft probe's track speed and move target zone; the touch scan wizard keeps them hidden.
+// The soft probe's track speed and move target zone; a wizard without them keeps them hidden.
 constexpr int TrackSpeedBox = 2;
 constexpr int TrackZoneBox = 3;
 constexpr int TrackBoxLeft = 6240;
+// One line between the clearance and the tolerances, the values side by side.
+constexpr QRect TrackingArea(240, 1560, 7725, 690);
+constexpr int TrackingTop = 300;
+constexpr int TrackingPitch = 3840;
+constexpr qint32 TrackingTitle = 124180;
+
+// The soft probe's filter frame and axis lock, below the working plane.
+constexpr QRect FilterArea(240, 5235, 3735, 795);
+constexpr int SimpleAverageLabel = 10; // lblDccData(10)
+constexpr qint32 SimpleAverageText = 124216;
+constexpr int MaxSimpleAverage = 7;
+constexpr QRect LockArea(4230, 5475, 3735, 300);
+constexpr qint32 LockText = 124272;
+constexpr double MillimetresPerInch = 25.4;
 
 constexpr int ToleranceTop = 2280;
 constexpr int ToleranceWidth = 3735;
@@ -109,6 +128,23 @@ MachineParametersPage::MachineParametersPage(const MachineParametersVariant &var
                 [this, group] { toleranceActivated(group); });
     }
     createWorkingPlane();
+    if (!m_variant.tracking.isEmpty())
+        createTrackingFrame();
+    if (m_variant.simpleAveraging)
+        createFilterFrame();
+    if (m_variant.lockAxisBox) {
+        m_chkLock = new QCheckBox(QStringLiteral("[Lock Third Named Axis]"), this);
+        m_chkLock->setObjectName(names::chkLock);
+        ui::placeInTwips(m_chkLock, LockArea);
+        connect(m_chkLock, &QCheckBox::toggled, this,
+                [this](bool checked) { HandlerErrors::Run([this, checked] { chkLockClicked(checked); }); });
+    }
+}
+
+MachineParametersPage::~MachineParametersPage()
+{
+    // A box losing the focus while the page goes away must not reach a half-destroyed page.
+    delete m_trackingWatcher;
 }
 
 void MachineParametersPage::createParameterRows()
@@ -131,6 +167,10 @@ void MachineParametersPage::createParameterRows()
     // The tracking boxes belong to the soft probe. Where no row shows them they exist but are
     // neither seen nor reached.
     for (int index : {TrackSpeedBox, TrackZoneBox}) {
+        const bool shown = std::any_of(m_variant.tracking.cbegin(), m_variant.tracking.cend(),
+                                       [index](const TrackingParameter &p) { return p.boxIndex == index; });
+        if (shown)
+            continue;
         auto *box = new QLineEdit(this);
         box->setObjectName(ControlName(names::txtDccData, index));
         box->setMaxLength(modUtilities::NumberTextMaxLength);
@@ -186,6 +226,65 @@ void MachineParametersPage::createWorkingPlane()
     }
 }
 
+void MachineParametersPage::createTrackingFrame()
+{
+    m_fraTrackParam = new QGroupBox(QStringLiteral("[Track Parameters]"), this);
+    m_fraTrackParam->setObjectName(names::fraTrackParam);
+    ui::placeInTwips(m_fraTrackParam, TrackingArea);
+    const char *designTexts[] = {"[Speed:]", "[Move Target Zone:]"};
+    m_trackingValues.fill(0.0, m_variant.tracking.size());
+    m_trackingWatcher = new NumberBoxWatcher(
+        {[this](int row, int &keyAscii) { trackingKeyPressed(row, keyAscii); },
+         [this](int row) {
+             modUtilities::SelectText(m_txtDccData[m_variant.tracking.at(row).boxIndex], true);
+         },
+         [this](int row) { trackingFocusLost(row); }},
+        this);
+    for (int row = 0; row < m_variant.tracking.size(); ++row) {
+        const int index = m_variant.tracking.at(row).boxIndex;
+        const int top = TrackingTop;
+        const int left = 120 + row * TrackingPitch;
+        QLabel *label = makeLabel(m_fraTrackParam, ControlName(names::lblDccData, index),
+                                  row < 2 ? QString::fromLatin1(designTexts[row]) : QString());
+        ui::placeInTwips(label, left, top + TextOffset, 1740, TextHeight);
+        m_lblDccData[index] = label;
+
+        auto *box = new QLineEdit(m_fraTrackParam);
+        box->setObjectName(ControlName(names::txtDccData, index));
+        box->setAlignment(Qt::AlignRight);
+        box->setMaxLength(modUtilities::NumberTextMaxLength);
+        box->setProperty("Tag", QString(m_variant.tracking.at(row).keyword));
+        ui::placeInTwips(box, left + 1740, top, 1020, BoxHeight);
+        m_trackingWatcher->watch(box, row);
+        connect(box, &QLineEdit::textChanged, this,
+                [this, row] { HandlerErrors::Run([this, row] { trackingChanged(row); }); });
+        m_txtDccData[index] = box;
+
+        QLabel *unit = createUnitLabel(m_fraTrackParam, index);
+        ui::placeInTwips(unit, left + 2850, top + TextOffset, 840, TextHeight);
+    }
+}
+
+void MachineParametersPage::createFilterFrame()
+{
+    // The frame's title has no text of its own in the string tables.
+    m_fraFilter = new QGroupBox(QStringLiteral("Filtering"), this);
+    m_fraFilter->setObjectName(names::fraFilter);
+    ui::placeInTwips(m_fraFilter, FilterArea);
+    QLabel *label = makeLabel(m_fraFilter, ControlName(names::lblDccData, SimpleAverageLabel),
+                              QStringLiteral("[Simple Averaging:]"));
+    ui::placeInTwips(label, 240, 330 + TextOffset, 1800, TextHeight);
+    m_lblDccData[SimpleAverageLabel] = label;
+    m_cboSimpleAverage = new QComboBox(m_fraFilter);
+    m_cboSimpleAverage->setObjectName(names::cboSimpleAverage);
+    for (int count = 0; count <= MaxSimpleAverage; ++count)
+        m_cboSimpleAverage->addItem(QString::number(count));
+    m_cboSimpleAverage->setCurrentIndex(-1);
+    ui::placeInTwips(m_cboSimpleAverage, 2160, 330, 960, BoxHeight);
+    connect(m_cboSimpleAverage, &QComboBox::currentIndexChanged, this,
+            [this] { HandlerErrors::Run([this] { cboSimpleAverageClicked(); }); });
+}
+
 MachineValueBox *MachineParametersPage::createValueBox(QWidget *parent, int index)
 {
     auto *box = new MachineValueBox(parent);
@@ -214,6 +313,14 @@ void MachineParametersPage::loadCaptions()
     m_tolerances[1].frame->setTitle(LoadText(TouchToleranceTitle));
     m_tolerances[1].frame->setToolTip(LoadText(TouchToleranceTip));
     m_fraWrkPlane->setTitle(LoadText(WorkingPlaneTitle));
+    if (m_fraTrackParam)
+        m_fraTrackParam->setTitle(LoadText(TrackingTitle));
+    for (const TrackingParameter &parameter : m_variant.tracking)
+        m_lblDccData[parameter.boxIndex]->setText(LoadText(parameter.labelId));
+    if (m_fraFilter)
+        m_lblDccData[SimpleAverageLabel]->setText(LoadText(SimpleAverageText));
+    if (m_chkLock)
+        m_chkLock->setText(LoadText(LockText));
     m_captionsLoaded = true;
 
     readMachineValues();
@@ -225,8 +332,44 @@ QWidget *MachineParametersPage::prepare(qint16 iStep)
     Q_UNUSED(iStep)
     if (m_captionsLoaded && !m_valuesRead)
         readMachineValues();
+    if (m_chkLock && host().state().lockAxis)
+        m_chkLock->setChecked(true);
+    if (!m_variant.tracking.isEmpty())
+        return m_txtDccData[m_variant.tracking.first().boxIndex];
     const int plane = planeOfFirstAxis(host().state().s1);
     return plane >= 0 ? m_optWrkPlane[plane] : nullptr;
+}
+
+bool MachineParametersPage::nextAllowed()
+{
+    // A text that is not a number raises, which keeps Next disabled as well.
+    for (const TrackingParameter &parameter : m_variant.tracking) {
+        if (Variant(m_txtDccData[parameter.boxIndex]->text()).toDouble() <= 0.0)
+            return false;
+    }
+    return true;
+}
+
+void MachineParametersPage::SetKeywordValue(const QString &tag, const QString &text)
+{
+    for (int row = 0; row < m_variant.tracking.size(); ++row) {
+        const TrackingParameter &parameter = m_variant.tracking.at(row);
+        if (tag.compare(parameter.keyword, Qt::CaseInsensitive) != 0)
+            continue;
+        double value = 0.0;
+        try {
+            value = Variant(text).toDouble();
+        } catch (const automation::AutomationError &) {
+            // The feature object keeps the last good value; the missing Next tells the operator.
+            return;
+        }
+        m_trackingValues[row] = value;
+        automation::Dispatch &fmc = host().FMC();
+        const bool inches = fmc.get(QStringLiteral("InchMode")).toBool();
+        for (const QLatin1String &property : parameter.properties)
+            fmc.put(QString(property), inches ? value * MillimetresPerInch : value);
+        return;
+    }
 }
 
 void MachineParametersPage::readMachineValues()
@@ -237,6 +380,11 @@ void MachineParametersPage::readMachineValues()
     for (const DccParameter &parameter : m_variant.parameters) {
         if (!LoadDccValue(m_txtDccData[parameter.boxIndex], parameter.query))
             return;
+    }
+    for (int row = 0; row < m_variant.tracking.size(); ++row) {
+        if (!send(m_variant.tracking.at(row).query))
+            return;
+        setTrackingText(row, registerText(QStringLiteral("s7")));
     }
 
     const int plane = planeOfFirstAxis(host().state().s1);
@@ -253,7 +401,25 @@ void MachineParametersPage::readMachineValues()
         if (!loadTolerances(group))
             return;
     }
+    if (m_cboSimpleAverage && !loadSimpleAveraging())
+        return;
     m_valuesRead = true;
+}
+
+bool MachineParametersPage::loadSimpleAveraging()
+{
+    if (!send(QStringLiteral("FS")))
+        return false;
+    const qint16 count = host().MLB().get(QStringLiteral("s7")).toInteger();
+    host().FMC().put(QStringLiteral("FilterSimpleAvg"), Variant(count));
+    {
+        // A count the list does not offer leaves it without a choice; the feature object keeps
+        // the machine's count until the operator chooses one.
+        const QSignalBlocker blocker(m_cboSimpleAverage);
+        m_cboSimpleAverage->setCurrentIndex(count >= 0 && count <= MaxSimpleAverage ? count : -1);
+    }
+    cboSimpleAverageClicked();
+    return true;
 }
 
 bool MachineParametersPage::LoadDccValue(QLineEdit *box, QLatin1String query)
@@ -275,12 +441,77 @@ bool MachineParametersPage::loadTolerances(const ToleranceGroup &group)
 
 void MachineParametersPage::loadUnitLabels()
 {
-    const QString unit =
-        LoadText(host().MLB().get(QStringLiteral("Inches")).toBool() ? InchText : MillimetreText);
+    const bool inches = host().MLB().get(QStringLiteral("Inches")).toBool();
+    const QString unit = LoadText(inches ? InchText : MillimetreText);
     for (QLabel *label : m_lblDccUnits) {
         if (label)
             label->setText(unit);
     }
+    for (const TrackingParameter &parameter : m_variant.tracking) {
+        m_lblDccUnits[parameter.boxIndex]->setText(
+            LoadText(inches ? parameter.inchUnitId : parameter.millimetreUnitId));
+    }
+}
+
+// ---- The tracking values --------------------------------------------------------------------
+
+void MachineParametersPage::setTrackingText(int row, const QString &text)
+{
+    // Text put in by the page itself is applied here, so that a failure belongs to the step that
+    // put it in; the box's own change signal is for what the operator types.
+    QLineEdit *box = m_txtDccData[m_variant.tracking.at(row).boxIndex];
+    {
+        const QSignalBlocker blocker(box);
+        box->setText(text);
+    }
+    trackingChanged(row);
+}
+
+void MachineParametersPage::trackingChanged(int row)
+{
+    const TrackingParameter &parameter = m_variant.tracking.at(row);
+    const QString text = m_txtDccData[parameter.boxIndex]->text();
+    if (!text.isEmpty())
+        SetKeywordValue(QString(parameter.keyword), text);
+    host().UpdateNavButtons();
+}
+
+void MachineParametersPage::trackingKeyPressed(int row, int &keyAscii)
+{
+    // A tracking speed or zone is never negative.
+    modUtilities::FilterNumericKey(keyAscii, m_txtDccData[m_variant.tracking.at(row).boxIndex], false, true);
+}
+
+void MachineParametersPage::trackingFocusLost(int row)
+{
+    QLineEdit *box = m_txtDccData[m_variant.tracking.at(row).boxIndex];
+    modUtilities::SelectText(box, false);
+    const QString text = box->text();
+    QString formatted = text;
+    try {
+        formatted = modUtilities::FormatNumber(Variant(text).toDouble(), host().state().displayFormat);
+    } catch (const automation::AutomationError &) {
+        // Left as typed: the box shows the operator what keeps Next disabled.
+    }
+    if (formatted != text)
+        setTrackingText(row, formatted);
+    host().UpdateNavButtons();
+}
+
+// ---- Filter and axis lock -------------------------------------------------------------------
+
+void MachineParametersPage::cboSimpleAverageClicked()
+{
+    if (m_cboSimpleAverage->currentIndex() < 0)
+        return;
+    host().FMC().put(QStringLiteral("FilterSimpleAvg"),
+                     Variant(Variant(m_cboSimpleAverage->currentText()).toInteger()));
+}
+
+void MachineParametersPage::chkLockClicked(bool checked)
+{
+    host().state().lockAxis = checked;
+    host().FMC().put(QStringLiteral("LockAxis"), checked);
 }
 
 void MachineParametersPage::parameterActivated(int row)
@@ -402,6 +633,11 @@ bool MachineParametersPage::navigationRequested()
 
 void MachineParametersPage::showRegister(QLineEdit *box, const QString &name)
 {
+    box->setText(registerText(name));
+}
+
+QString MachineParametersPage::registerText(const QString &name)
+{
     const double value = host().MLB().get(name).toDouble();
-    box->setText(modUtilities::FormatNumber(value, host().state().displayFormat));
+    return modUtilities::FormatNumber(value, host().state().displayFormat);
 }

@@ -21,5 +21,11 @@ inline constexpr QLatin1String lblTouchTol("lblTouchTol"); // array 0..2: "X:", 
 inline constexpr QLatin1String fraWrkPlane("fraWrkPlane");
 inline constexpr QLatin1String fraWorkPlane("fraWorkPlane");
 inline constexpr QLatin1String optWrkPlane("optWrkPlane"); // array 0..2: XY, YZ, ZX
+// The soft probe's controls: the frame of the tracking boxes 2 and 3, the filter frame with the
+// simple averaging list (labelled by lblDccData(10)) and the axis lock.
+inline constexpr QLatin1String fraTrackParam("fraTrackParam");
+inline constexpr QLatin1String fraFilter("fraFilter");
+inline constexpr QLatin1String cboSimpleAverage("cboSimpleAverage");
+inline constexpr QLatin1String chkLock("chkLock");
 
 } // namespace MachineParametersPageNames

@@ -187,6 +187,7 @@ void MotionEditPage::MEClearList()
 {
     m_model->clear();
     m_currentKey.clear();
+    m_markedRow = -1;
 }
 
 void MotionEditPage::MEAddItem(const QString &sKey, const QString &sValue, const QString &vTag,
@@ -224,15 +225,14 @@ void MotionEditPage::MESetCurrent(const QString &sKey)
     const int count = m_model->rowCount();
     m_currentKey = sKey.isEmpty() ? QString(names::endKey) : sKey;
 
-    const int marked = m_model->firstCurrentRow();
-    if (marked >= 0)
-        m_model->setIcon(marked, LineIcon::Blank);
+    ClearCurrentMark();
 
     const int row = rowOfKey(m_currentKey);
     const QModelIndex index = m_model->index(row);
     if (m_variant.selectsCurrentLine)
         m_lvwCommands->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     m_model->setIcon(row, LineIcon::Current);
+    m_markedRow = row;
     followCurrentLine();
 
     // While the operator records, the recording decides the buttons.
@@ -240,6 +240,20 @@ void MotionEditPage::MESetCurrent(const QString &sKey)
         return;
     setButtonsForPosition(row + 1, count);
     clearSelection();
+}
+
+void MotionEditPage::ClearCurrentMark()
+{
+    // The line marked last is looked at first; only when lines were inserted above it since then
+    // is the mark searched for.
+    if (m_markedRow >= 0 && m_markedRow < m_model->rowCount() &&
+        m_model->line(m_markedRow).icon == LineIcon::Current) {
+        m_model->setIcon(m_markedRow, LineIcon::Blank);
+        return;
+    }
+    const int marked = m_model->firstCurrentRow();
+    if (marked >= 0)
+        m_model->setIcon(marked, LineIcon::Blank);
 }
 
 void MotionEditPage::followCurrentLine()

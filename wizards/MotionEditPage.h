@@ -85,6 +85,8 @@ private:
     void clearSelection();
     QString errorSource() const;
     // Brings the current line into view, at most once per follow interval while a run moves it.
+    // Takes the "Current" mark off the line that has it.
+    void ClearCurrentMark();
     void followCurrentLine();
     void showCurrentLine();
 
@@ -98,6 +100,8 @@ private:
     QElapsedTimer m_lastFollow;
 
     QString m_currentKey;
+    // Row of the line last marked "Current", or -1.
+    int m_markedRow = -1;
     QString m_insertKey;
     QString m_solveKey;
     QString m_lastButtonKey;

@@ -1,8 +1,10 @@
 #include "ScanPathPage.h"
 
+#include "NumberBoxWatcher.h"
 #include "ScanDirectionGraphic.h"
 #include "ScanPathImages.h"
 #include "ScanPathPageNames.h"
+#include "ScanPathRules.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
@@ -16,16 +18,14 @@
 #include "support/modUtilities.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolBar>
 
-#include <algorithm>
 #include <cstring>
 
 namespace names = ScanPathPageNames;
@@ -34,43 +34,6 @@ using modStringRes::LoadText;
 
 namespace {
 
-const ScanPathRules TouchScanRules{
-    .resetsNormalOnEveryLoad = true,
-    .thirdAxisFollowsOnlyWithLockAxis = false,
-    .altitudeMayBeNegative = true,
-    .teachAlwaysCompensates = false,
-};
-
-// A soft probe tracks the surface: the taught normal stays, and the radius always counts.
-const ScanPathRules SoftScanRules{
-    .resetsNormalOnEveryLoad = false,
-    .thirdAxisFollowsOnlyWithLockAxis = true,
-    .altitudeMayBeNegative = false,
-    .teachAlwaysCompensates = true,
-};
-
-// The unknown scan wizard keeps a taught normal too; its spatial teaching and direction options
-// are steps of their own.
-const ScanPathRules UnknownScanRules{
-    .resetsNormalOnEveryLoad = false,
-    .thirdAxisFollowsOnlyWithLockAxis = false,
-    .altitudeMayBeNegative = true,
-    .teachAlwaysCompensates = false,
-};
-
-const ScanPathRules &rulesFor(WizardKind kind)
-{
-    switch (kind) {
-    case WizardKind::SoftScan:
-        return SoftScanRules;
-    case WizardKind::Unknown:
-        return UnknownScanRules;
-    case WizardKind::TouchScan:
-        break;
-    }
-    return TouchScanRules;
-}
-
 constexpr const char *BoxTags[ScanPathPage::BoxCount] = {
     "FirstPosition.x",  "FirstPosition.y", "FirstPosition.z",  "SurfaceNormal.i",
     "SurfaceNormal.j",  "SurfaceNormal.k", "SecondPosition.x", "SecondPosition.y",
@@ -78,7 +41,6 @@ constexpr const char *BoxTags[ScanPathPage::BoxCount] = {
 };
 
 const QString UnitVectorFormat = QStringLiteral("0.000000");
-constexpr int BackspaceKey = 8;
 
 QString axisLetter(qint16 axis)
 {
@@ -110,7 +72,7 @@ QLabel *makeLabel(QWidget *parent, const QString &objectName, const QString &des
 
 ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
     : WizardPage(host, pageIndex, parent)
-    , m_rules(rulesFor(host.variant().kind))
+    , m_rules(scanPathRules(host.variant().kind))
 {
     m_lblHeading = new QLabel(QStringLiteral("[Adjust any parameter as necessary.]"), this);
     m_lblHeading->setObjectName(ControlName(names::lblHeading, 1));
@@ -122,11 +84,15 @@ ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
     createEndPointFrame();
     createAdditionalParametersFrame();
 
+    m_boxWatcher =
+        new NumberBoxWatcher({[this](int n, int &keyAscii) { boxKeyPressed(n, keyAscii); },
+                              [this](int n) { boxFocusGained(n); }, [this](int n) { boxFocusLost(n); }},
+                             this);
     for (int n = 0; n < BoxCount; ++n) {
         QLineEdit *box = m_txtData[n];
         box->setObjectName(ControlName(names::txtData, n));
         box->setMaxLength(modUtilities::NumberTextMaxLength);
-        box->installEventFilter(this);
+        m_boxWatcher->watch(box, n);
         connect(box, &QLineEdit::textChanged, this,
                 [this, n] { HandlerErrors::Run([this, n] { boxChanged(n); }); });
     }
@@ -135,8 +101,7 @@ ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
 ScanPathPage::~ScanPathPage()
 {
     // A box losing the focus while the page goes away must not reach a half-destroyed page.
-    for (QLineEdit *box : m_txtData)
-        box->removeEventFilter(this);
+    delete m_boxWatcher;
 }
 
 void ScanPathPage::createStartPointFrame()
@@ -190,29 +155,51 @@ void ScanPathPage::createAdditionalParametersFrame()
     m_fraAddParameters->setObjectName(names::fraAddParameters);
     ui::placeInTwips(m_fraAddParameters, 240, 3120, 7725, 3090);
 
-    struct Row
-    {
-        int labelIndex;
-        const char *designText;
-        int top;
-    };
-    const Row rows[] = {{0, "[Increment]", 420}, {2, "[Altitude]", 840}, {3, "[Scan Direction]", 1260}};
-    for (const Row &row : rows) {
+    constexpr int RowTop = 420;
+    constexpr int RowPitch = 420;
+    int top = RowTop;
+    for (const ScanParameterRow &row : m_rules.parameterRows) {
         QLabel *label = makeLabel(m_fraAddParameters, ControlName(names::lblScanParam, row.labelIndex),
                                   QString::fromLatin1(row.designText));
-        ui::placeInTwips(label, 120, row.top, 1800, 315);
+        ui::placeInTwips(label, 120, top, 1800, 315);
         m_lblScanParam[row.labelIndex] = label;
+        QWidget *field = nullptr;
+        switch (row.field) {
+        case ScanParameterField::Increment:
+            field = m_txtData[IncrementBox] = new QLineEdit(QStringLiteral("0.0000"), m_fraAddParameters);
+            break;
+        case ScanParameterField::Altitude:
+            field = m_txtData[AltitudeBox] = new QLineEdit(QStringLiteral("0.0000"), m_fraAddParameters);
+            break;
+        case ScanParameterField::Direction:
+            field = m_cboScanDirection = new QComboBox(m_fraAddParameters);
+            m_cboScanDirection->setObjectName(m_rules.directionListName);
+            connect(m_cboScanDirection, &QComboBox::currentIndexChanged, this,
+                    [this] { HandlerErrors::Run([this] { cboScanDirectionClicked(); }); });
+            break;
+        case ScanParameterField::IndependentAxis:
+            field = m_cboIndAxis = new QComboBox(m_fraAddParameters);
+            m_cboIndAxis->setObjectName(names::cboIndAxis);
+            connect(m_cboIndAxis, &QComboBox::currentIndexChanged, this,
+                    [this] { HandlerErrors::Run([this] { cboIndAxisClicked(); }); });
+            break;
+        case ScanParameterField::None:
+            label->hide();
+            break;
+        }
+        if (field)
+            ui::placeInTwips(field, 1980, top, 1500, 315);
+        top += RowPitch;
     }
-    m_txtData[IncrementBox] = new QLineEdit(QStringLiteral("0.0000"), m_fraAddParameters);
-    ui::placeInTwips(m_txtData[IncrementBox], 1980, 420, 1500, 315);
-    m_txtData[AltitudeBox] = new QLineEdit(QStringLiteral("0.0000"), m_fraAddParameters);
-    ui::placeInTwips(m_txtData[AltitudeBox], 1980, 840, 1500, 315);
-
-    m_cboScanDirection = new QComboBox(m_fraAddParameters);
-    m_cboScanDirection->setObjectName(names::cboScanDirection);
-    ui::placeInTwips(m_cboScanDirection, 1980, 1260, 1500, 315);
-    connect(m_cboScanDirection, &QComboBox::currentIndexChanged, this,
-            [this] { HandlerErrors::Run([this] { cboScanDirectionClicked(); }); });
+    if (m_rules.trackActiveBox) {
+        m_chkTrackActive =
+            new QCheckBox(QStringLiteral("[Maintain Surface Track Active]"), m_fraAddParameters);
+        m_chkTrackActive->setObjectName(names::chkTrackActive);
+        ui::placeInTwips(m_chkTrackActive, 120, top, 4500, 300);
+        connect(m_chkTrackActive, &QCheckBox::toggled, this, [this](bool checked) {
+            HandlerErrors::Run([this, checked] { chkTrackActiveClicked(checked); });
+        });
+    }
 
     m_lblDepIndAxis = makeLabel(m_fraAddParameters, names::lblDepIndAxis, QStringLiteral("[Dep/Ind. Axis]"));
     ui::placeInTwips(m_lblDepIndAxis, 120, 1680, 1800, 315);
@@ -305,8 +292,22 @@ void ScanPathPage::initPageValues()
     for (int n = SecondPositionBox; n < SecondPositionBox + 3; ++n)
         setBoxText(n, zero);
     sendSecondPosition();
-    setBoxText(IncrementBox, zero);
+    if (!m_rules.initialValuesFromFeature) {
+        setBoxText(IncrementBox, zero);
+        setBoxText(AltitudeBox, modUtilities::FormatNumber(host().agent().Altitude(), format));
+        return;
+    }
+
+    automation::Dispatch &fmc = host().FMC();
+    showSurfaceNormal();
+    setBoxText(IncrementBox,
+               modUtilities::FormatNumber(fmc.get(QStringLiteral("DistTouch")).toDouble(), format));
     setBoxText(AltitudeBox, modUtilities::FormatNumber(host().agent().Altitude(), format));
+    fmc.put(QStringLiteral("IndependentAxis"),
+            m_cboIndAxis ? m_cboIndAxis->currentText().left(1) : QString());
+    fmc.put(QStringLiteral("InitScanDirection"), m_cboScanDirection->currentText());
+    sendSurfaceNormal();
+    sendDirectionVector();
 }
 
 void ScanPathPage::loadCaptions()
@@ -315,9 +316,10 @@ void ScanPathPage::loadCaptions()
     m_fraStartPoint->setTitle(LoadText(124059));
     m_fraEndPoint->setTitle(LoadText(124058));
     m_fraAddParameters->setTitle(LoadText(124056));
-    m_lblScanParam[0]->setText(LoadText(124066));
-    m_lblScanParam[2]->setText(LoadText(113096));
-    m_lblScanParam[3]->setText(LoadText(124070));
+    for (const ScanParameterRow &row : m_rules.parameterRows)
+        m_lblScanParam[row.labelIndex]->setText(LoadText(row.textId));
+    if (m_chkTrackActive)
+        m_chkTrackActive->setText(LoadText(124189));
     m_lblDepIndAxis->setText(LoadText(124061));
 
     struct Tip
@@ -346,10 +348,28 @@ QWidget *ScanPathPage::prepare(qint16 iStep)
 {
     Q_UNUSED(iStep)
     const WizardState &state = host().state();
+    // A hidden label takes its text again on every visit.
+    for (const ScanParameterRow &row : m_rules.parameterRows) {
+        if (row.field == ScanParameterField::None)
+            m_lblScanParam[row.labelIndex]->setText(LoadText(row.textId));
+    }
+    if (m_cboIndAxis) {
+        // The soft probe scans along the surface; it has no other independent axis to offer.
+        {
+            const QSignalBlocker blocker(m_cboIndAxis);
+            m_cboIndAxis->clear();
+            m_cboIndAxis->addItem(QStringLiteral("S-Surface"));
+            m_cboIndAxis->setCurrentIndex(0);
+        }
+        cboIndAxisClicked();
+    }
     if (!state.directionListFilled)
         fillDirectionList(state.s1, state.s2);
-    enablePlaneEntries(state.s3);
 
+    if (m_rules.thirdAxisHeldOnlyWhenLocked)
+        return enableLockableEntries(state.s1, state.s3);
+
+    enablePlaneEntries(state.s3);
     if (m_rules.resetsNormalOnEveryLoad) {
         m_surfaceNormal = {0.0, 0.0, 0.0};
         m_surfaceNormal[axisSlot(state.s2)] = 1.0;
@@ -500,7 +520,7 @@ void ScanPathPage::boxChanged(int n)
 
 bool ScanPathPage::thirdAxisFollows()
 {
-    return !m_rules.thirdAxisFollowsOnlyWithLockAxis || host().state().lockAxis;
+    return !m_rules.thirdAxisHeldOnlyWhenLocked || host().state().lockAxis;
 }
 
 QString ScanPathPage::boxFormat(int n) const
@@ -513,59 +533,6 @@ QString ScanPathPage::boxFormat(int n) const
 double ScanPathPage::numberIn(int n) const
 {
     return Variant(m_txtData[n]->text()).toDouble();
-}
-
-bool ScanPathPage::eventFilter(QObject *watched, QEvent *event)
-{
-    const auto found = std::find(m_txtData.cbegin(), m_txtData.cend(), watched);
-    if (found == m_txtData.cend())
-        return WizardPage::eventFilter(watched, event);
-    const int n = int(found - m_txtData.cbegin());
-
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        // Keys that move the focus, press a button or edit without typing a character are not
-        // typed text; shortcuts (copy, paste, undo) are the box's own.
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Delete:
-            return false;
-        default:
-            break;
-        }
-        int keyAscii = 0;
-        if (key->key() == Qt::Key_Backspace)
-            keyAscii = BackspaceKey;
-        else if (!key->text().isEmpty())
-            keyAscii = key->text().at(0).unicode();
-        else
-            return false;
-        boxKeyPressed(n, keyAscii);
-        return keyAscii == 0;
-    }
-    case QEvent::FocusIn:
-        // Coming back from another window is not a move of the focus within the page.
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
-            HandlerErrors::Run([this, n] { boxFocusGained(n); });
-        break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Another window or the box's own menu taking the focus leaves the box being edited.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            HandlerErrors::Run([this, n] { boxFocusLost(n); });
-        break;
-    }
-    default:
-        break;
-    }
-    return false;
 }
 
 void ScanPathPage::boxKeyPressed(int n, int &keyAscii)
@@ -647,6 +614,16 @@ void ScanPathPage::cboScanDirectionClicked()
     showDirectionGraphic(graphic);
 }
 
+void ScanPathPage::cboIndAxisClicked()
+{
+    host().FMC().put(QStringLiteral("IndependentAxis"), m_cboIndAxis->currentText().left(1).toUpper());
+}
+
+void ScanPathPage::chkTrackActiveClicked(bool checked)
+{
+    host().FMC().put(QStringLiteral("DisableTracking"), !checked);
+}
+
 void ScanPathPage::showDirectionGraphic(int index)
 {
     for (int i = 0; i < 4; ++i)
@@ -669,6 +646,27 @@ void ScanPathPage::enablePlaneEntries(qint16 s3)
     DisableEntry(m_lblStartPoint[3 + third]);
     DisableEntry(m_txtData[SecondPositionBox + third]);
     DisableEntry(m_lblEndPoint[third]);
+}
+
+QWidget *ScanPathPage::enableLockableEntries(qint16 s1, qint16 s3)
+{
+    for (int n = FirstPositionBox; n < SecondPositionBox + 3; ++n)
+        EnableEntry(m_txtData[n]);
+    for (QLabel *label : m_lblStartPoint)
+        EnableEntry(label);
+    for (QLabel *label : m_lblEndPoint)
+        EnableEntry(label);
+    if (!host().state().lockAxis)
+        return m_txtData[FirstPositionBox];
+
+    // Locked, the scan stays at the start point's third coordinate: along the third axis the
+    // operator sets the start point alone.
+    const int third = axisSlot(s3);
+    DisableEntry(m_txtData[SurfaceNormalBox + third]);
+    DisableEntry(m_lblStartPoint[3 + third]);
+    DisableEntry(m_txtData[SecondPositionBox + third]);
+    DisableEntry(m_lblEndPoint[third]);
+    return m_txtData[FirstPositionBox + axisSlot(s1)];
 }
 
 void ScanPathPage::EnableEntry(QWidget *control)

@@ -8,27 +8,15 @@
 #include <optional>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolBar;
+class NumberBoxWatcher;
 class ScanDirectionGraphic;
-
-// What the scan path pages of the wizards do differently. Each wizard's page is this page with
-// its own set of rules.
-struct ScanPathRules
-{
-    // The normal goes back to the working plane's second axis on every load of the page.
-    bool resetsNormalOnEveryLoad;
-    // The end point follows the start point's third-axis coordinate only while the third axis
-    // is locked (otherwise always).
-    bool thirdAxisFollowsOnlyWithLockAxis;
-    // "-" may be typed into the altitude box.
-    bool altitudeMayBeNegative;
-    // A taught point is moved back by the probe radius even without probe compensation.
-    bool teachAlwaysCompensates;
-};
+struct ScanPathRules;
 
 // The scan path page: start point with the surface normal there, end point, increment, altitude
 // and the initial scan direction, typed or taught by touching the part. Every value goes straight
@@ -79,9 +67,6 @@ public:
     static int axisSlot(qint16 axis);
     static constexpr double MillimetresPerInch = 25.4;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void createStartPointFrame();
     void createEndPointFrame();
@@ -99,7 +84,10 @@ private:
     void fillDirectionList(qint16 s1, qint16 s2);
     void cboScanDirectionClicked();
     void showDirectionGraphic(int index);
+    void cboIndAxisClicked();
+    void chkTrackActiveClicked(bool checked);
     void enablePlaneEntries(qint16 s3);
+    QWidget *enableLockableEntries(qint16 s1, qint16 s3);
     static void EnableEntry(QWidget *control);
     static void DisableEntry(QWidget *control);
 
@@ -115,6 +103,7 @@ private:
     bool thirdAxisFollows();
 
     const ScanPathRules &m_rules;
+    NumberBoxWatcher *m_boxWatcher = nullptr;
     std::array<QString, BoxCount> m_tags;
 
     // The page's copies of the scan definition, in the display unit.
@@ -134,8 +123,10 @@ private:
     std::array<QLineEdit *, BoxCount> m_txtData{};
     QToolBar *m_tlbarStartPoint = nullptr;
     QToolBar *m_tlbarEndPoint = nullptr;
-    std::array<QLabel *, 4> m_lblScanParam{}; // element 1 is not on this page
-    QComboBox *m_cboScanDirection = nullptr;
+    std::array<QLabel *, 5> m_lblScanParam{}; // the elements the rules' rows name
+    QComboBox *m_cboScanDirection = nullptr;  // named by the rules
+    QComboBox *m_cboIndAxis = nullptr;
+    QCheckBox *m_chkTrackActive = nullptr;
     std::array<QLabel *, 4> m_lblAxis{};
     std::array<ScanDirectionGraphic *, 4> m_picScanGraphics{};
     QComboBox *m_cboDepIndAxis = nullptr;

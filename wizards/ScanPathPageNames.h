@@ -14,9 +14,16 @@ inline constexpr QLatin1String fraEndPoint("fraEndPoint");
 inline constexpr QLatin1String lblEndPoint("lblEndPoint"); // array 0..2: x1, y1, z1
 inline constexpr QLatin1String tlbarEndPoint("tlbarEndPoint");
 inline constexpr QLatin1String fraAddParameters("fraAddParameters");
-inline constexpr QLatin1String lblScanParam("lblScanParam"); // array: 0 increment, 2 altitude, 3 direction
-inline constexpr QLatin1String txtData("txtData");           // array 0..10
+// array; the rows of the additional parameters frame, as the page's rules place them
+inline constexpr QLatin1String lblScanParam("lblScanParam");
+inline constexpr QLatin1String txtData("txtData"); // array 0..10
+// The initial scan direction list: "cboScanDirection" in the touch and unknown scan wizards,
+// "cboInitDirection" in the soft scan wizard.
 inline constexpr QLatin1String cboScanDirection("cboScanDirection");
+inline constexpr QLatin1String cboInitDirection("cboInitDirection");
+// The soft scan wizard's independent axis list and its "Maintain Surface Track Active" box.
+inline constexpr QLatin1String cboIndAxis("cboIndAxis");
+inline constexpr QLatin1String chkTrackActive("chkTrackActive");
 inline constexpr QLatin1String lblAxis("lblAxis");                 // array 0..3, round the graphic
 inline constexpr QLatin1String picScanGraphics("picScanGraphics"); // array 0..3
 // The dependent/independent axis list of the unknown scan wizard; hidden in the other wizards.

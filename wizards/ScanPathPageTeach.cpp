@@ -1,6 +1,7 @@
 #include "ScanPathPage.h"
 
 #include "ScanPathPageNames.h"
+#include "ScanPathRules.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
@@ -63,13 +64,18 @@ void ScanPathPage::tlbarStartPointClicked(const QString &key)
         m_firstPosition = {0.0, 0.0, 0.0};
         showFirstPosition();
         sendFirstPosition();
-        const QString axes = host().FMC().get(QStringLiteral("DepIndAxis")).toString().toUpper();
-        if (axes == QLatin1String("XY") || axes == QLatin1String("XZ"))
-            m_surfaceNormal = {1.0, 0.0, 0.0};
-        else if (axes == QLatin1String("YX") || axes == QLatin1String("YZ"))
-            m_surfaceNormal = {0.0, 1.0, 0.0};
-        else if (axes == QLatin1String("ZX") || axes == QLatin1String("ZY"))
-            m_surfaceNormal = {0.0, 0.0, 1.0};
+        if (m_rules.startResetNormal == ResetNormal::WorkingPlane) {
+            m_surfaceNormal = {0.0, 0.0, 0.0};
+            m_surfaceNormal[axisSlot(host().state().s2)] = 1.0;
+        } else {
+            const QString axes = host().FMC().get(QStringLiteral("DepIndAxis")).toString().toUpper();
+            if (axes == QLatin1String("XY") || axes == QLatin1String("XZ"))
+                m_surfaceNormal = {1.0, 0.0, 0.0};
+            else if (axes == QLatin1String("YX") || axes == QLatin1String("YZ"))
+                m_surfaceNormal = {0.0, 1.0, 0.0};
+            else if (axes == QLatin1String("ZX") || axes == QLatin1String("ZY"))
+                m_surfaceNormal = {0.0, 0.0, 1.0};
+        }
         showSurfaceNormal();
         sendSurfaceNormal();
     } else if (key == names::keyCopyToEnd) {
@@ -89,19 +95,25 @@ void ScanPathPage::tlbarEndPointClicked(const QString &key)
         if (!taught)
             return;
         const std::array<double, 3> &p = taught->point;
-        switch (s1) {
-        case 2:
-            end = {p[0], p[1], start[2]};
-            break;
-        case 3:
-            end = {start[0], p[1], p[2]};
-            break;
-        case 4:
-            end = {p[0], start[1], p[2]};
-            break;
-        default:
-            break;
+        if (m_rules.thirdAxisHeldOnlyWhenLocked && !host().state().lockAxis) {
+            end = p;
+        } else {
+            switch (s1) {
+            case 2:
+                end = {p[0], p[1], start[2]};
+                break;
+            case 3:
+                end = {start[0], p[1], p[2]};
+                break;
+            case 4:
+                end = {p[0], start[1], p[2]};
+                break;
+            default:
+                break;
+            }
         }
+    } else if (key == names::keyReset && !m_rules.endResetKeepsThirdAxis) {
+        end = {0.0, 0.0, 0.0};
     } else if (key == names::keyReset) {
         switch (s1) {
         case 2:

@@ -41,6 +41,7 @@ constexpr PropertyInfo kProperties[] = {
     {"DistTouch", Kind::Number},       {"FilterSimpleAvg", Kind::Number},
     {"FilterModeRwc", Kind::Flag},     {"FilterModeUnd", Kind::Flag},
     {"TeachMode", Kind::Flag},         {"TypeIsStepCylinder", Kind::Flag},
+    {"TrackSpeed2", Kind::Number},
 };
 
 const PropertyInfo *findProperty(const QString &name)

@@ -118,7 +118,7 @@ TEST(FeatureObject, EveryPropertyHasItsDefaultAndStoresWhatIsWritten)
                                QStringLiteral("ActivePlane"),       QStringLiteral("ProbeCompType"),
                                QStringLiteral("DepIndAxis"),        QStringLiteral("IndependentAxis"),
                                QStringLiteral("InitScanDirection"), QStringLiteral("AutoTrackDirection")};
-    EXPECT_EQ(FeatureObject::propertyNames().size(), 38);
+    EXPECT_EQ(FeatureObject::propertyNames().size(), 39);
     for (const QString &name : FeatureObject::propertyNames()) {
         const Variant initial = feature.get(name);
         if (flags.contains(name))

@@ -2,11 +2,13 @@
 #include "ModalAnswerer.h"
 #include "WizardFixture.h"
 
+#include "wizards/MachineParametersPage.h"
 #include "wizards/MachineParametersPageNames.h"
 #include "wizards/WizardControlNames.h"
 #include "wizards/WizardForm.h"
 #include "wizards/WizardFrame.h"
 
+#include "platform/ui/Beep.h"
 #include "platform/ui/ScreenPointer.h"
 #include "support/ControlName.h"
 #include "support/SharedVariables.h"
@@ -14,6 +16,8 @@
 #include "support/modUtilities.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +50,8 @@ public:
         settings = {
             {QStringLiteral("BO"), 1.5},  {QStringLiteral("CL"), 5.0},    {QStringLiteral("OD"), 2.25},
             {QStringLiteral("TU"), 0.1},  {QStringLiteral("TU.Y"), 0.2},  {QStringLiteral("TU.Z"), 0.3},
-            {QStringLiteral("TV"), 0.01}, {QStringLiteral("TV.Y"), 0.02}, {QStringLiteral("TV.Z"), 0.03}};
+            {QStringLiteral("TV"), 0.01}, {QStringLiteral("TV.Y"), 0.02}, {QStringLiteral("TV.Z"), 0.03},
+            {QStringLiteral("KS"), 5.0},  {QStringLiteral("KT"), 0.5},    {QStringLiteral("FS"), 3.0}};
     }
 
     void InternalSendCommand(const Variant &v, const Variant &vError) override
@@ -136,6 +141,7 @@ struct FirstVisitCase
     QStringList commands;
     QList<int> valueBoxes; // boxes that show a machine value, beside the tolerances
     QLatin1String planeFrame;
+    bool tracking; // the tracking boxes 2 and 3 are shown, to be typed into, and take the focus
 };
 
 void PrintTo(const FirstVisitCase &c, std::ostream *out)
@@ -174,8 +180,18 @@ TEST_P(FirstVisitTest, ReadsTheMachineOnceAndLoadsTheTexts)
     EXPECT_EQ(m_form->window()->findChild<QLineEdit *>(ControlName(names::txtDccData, 10)) != nullptr,
               c.valueBoxes.contains(10));
     for (int index : {2, 3}) {
-        EXPECT_FALSE(box(index)->isVisible()) << index;
-        EXPECT_FALSE(box(index)->isEnabled()) << index;
+        EXPECT_EQ(box(index)->isVisible(), c.tracking) << index;
+        EXPECT_EQ(box(index)->isEnabled(), c.tracking) << index;
+    }
+    if (c.tracking) {
+        EXPECT_EQ(box(2)->text(), QStringLiteral("5.0000"));
+        EXPECT_EQ(box(3)->text(), QStringLiteral("0.5000"));
+        EXPECT_FALSE(box(2)->isReadOnly());
+        EXPECT_EQ(control<QLabel>(ControlName(names::lblDccUnits, 2))->text(), LoadText(124185));
+        EXPECT_EQ(control<QLabel>(ControlName(names::lblDccUnits, 3))->text(), LoadText(124035));
+        EXPECT_EQ(control<QLabel>(ControlName(names::lblDccData, 2))->text(), LoadText(124182));
+        EXPECT_EQ(control<QLabel>(ControlName(names::lblDccData, 3))->text(), LoadText(124183));
+        EXPECT_EQ(control<QGroupBox>(names::fraTrackParam)->title(), LoadText(124180));
     }
 
     const QList<QPair<QString, qint32>> captions{
@@ -197,7 +213,7 @@ TEST_P(FirstVisitTest, ReadsTheMachineOnceAndLoadsTheTexts)
     EXPECT_TRUE(plane(0)->isChecked());
     EXPECT_FALSE(plane(1)->isChecked());
     EXPECT_FALSE(plane(2)->isChecked());
-    EXPECT_EQ(QApplication::focusWidget(), plane(0));
+    EXPECT_EQ(QApplication::focusWidget(), c.tracking ? static_cast<QWidget *>(box(2)) : plane(0));
     EXPECT_EQ(m_agent.fmc->value(QStringLiteral("ActivePlane")), Variant(QStringLiteral("XY")));
     EXPECT_TRUE(control(frame::cmdNext)->isEnabled());
     EXPECT_EQ(m_frame->HelpContextID(), 27001);
@@ -221,13 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
                                      {QStringLiteral("BO"), QStringLiteral("CL"), QStringLiteral("OD"),
                                       QStringLiteral("XY"), QStringLiteral("TU"), QStringLiteral("TV")},
                                      {0, 1, 10},
-                                     names::fraWrkPlane},
+                                     names::fraWrkPlane,
+                                     false},
                       FirstVisitCase{WizardKind::SoftScan,
                                      "SoftScan",
-                                     {QStringLiteral("BO"), QStringLiteral("CL"), QStringLiteral("XY"),
-                                      QStringLiteral("TU"), QStringLiteral("TV")},
+                                     {QStringLiteral("BO"), QStringLiteral("CL"), QStringLiteral("KS"),
+                                      QStringLiteral("KT"), QStringLiteral("XY"), QStringLiteral("TU"),
+                                      QStringLiteral("TV"), QStringLiteral("FS")},
                                      {0, 1},
-                                     names::fraWorkPlane}),
+                                     names::fraWorkPlane,
+                                     true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MachineParametersPageTest, AMachineInInchesShowsInchUnitsAndUnconvertedValues)
@@ -509,6 +528,205 @@ TEST_F(MachineParametersPageTest, AFailingQueryInAClickIsReportedAndThePageGoesO
     QTest::mouseClick(box(1), Qt::LeftButton);
     EXPECT_EQ(m_agent.sent(),
               (QStringList{QStringLiteral("AG Pirnel.Agent CLEARANCE"), QStringLiteral("CL")}));
+}
+
+// ---- The soft probe's tracking values, filter and axis lock ------------------------------------
+
+// The operator types a tracking value as a person does: into the box, then on to the next control.
+void typeInto(QLineEdit *target, const QString &text, QWidget *next)
+{
+    QTest::mouseClick(target, Qt::LeftButton);
+    target->setFocus(Qt::TabFocusReason);
+    target->selectAll();
+    QTest::keyClick(target, Qt::Key_Backspace);
+    QTest::keyClicks(target, text);
+    next->setFocus(Qt::TabFocusReason);
+}
+
+struct TrackingCase
+{
+    const char *name;
+    bool inches;
+    int box;
+    const char *typed;
+    QList<QPair<QString, double>> properties; // feature properties and the value they hold
+};
+
+void PrintTo(const TrackingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TrackingTest : public MachineParametersPageTest, public ::testing::WithParamInterface<TrackingCase>
+{};
+
+TEST_P(TrackingTest, ATypedValueReachesTheFeatureInMillimetres)
+{
+    const TrackingCase &c = GetParam();
+    m_agent.fmc->setValue(QStringLiteral("InchMode"), c.inches);
+    m_agent.mlb->setValue(QStringLiteral("Inches"), c.inches);
+    openAtPage(WizardKind::SoftScan);
+    EXPECT_EQ(control<QLabel>(ControlName(names::lblDccUnits, 2))->text(),
+              LoadText(c.inches ? 124184 : 124185));
+    EXPECT_EQ(box(c.box)->property("Tag").toString(),
+              QLatin1String(c.box == 2 ? "TrackSpeed" : "TrackMoveZone"));
+
+    typeInto(box(c.box), QLatin1String(c.typed), plane(0));
+    for (const auto &[property, value] : c.properties)
+        EXPECT_DOUBLE_EQ(m_agent.fmc->value(property).toDouble(), value) << qPrintable(property);
+    // Leaving the box shows the value in the display format; the machine was told nothing.
+    EXPECT_EQ(box(c.box)->text(),
+              modUtilities::FormatNumber(QString::fromLatin1(c.typed).toDouble(), QStringLiteral("0.0000")));
+    EXPECT_TRUE(m_agent.sent().isEmpty()) << qPrintable(m_agent.sent().join(QLatin1Char(',')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TrackingTest,
+    ::testing::Values(
+        TrackingCase{"SpeedInInches",
+                     true,
+                     2,
+                     "2",
+                     {{QStringLiteral("TrackSpeed"), 50.8}, {QStringLiteral("TrackSpeed2"), 50.8}}},
+        TrackingCase{"SpeedInMillimetres",
+                     false,
+                     2,
+                     "2.5",
+                     {{QStringLiteral("TrackSpeed"), 2.5}, {QStringLiteral("TrackSpeed2"), 2.5}}},
+        TrackingCase{"ZoneInInches", true, 3, "0.5", {{QStringLiteral("TrackMoveZone"), 12.7}}},
+        TrackingCase{"ZoneInMillimetres", false, 3, "1", {{QStringLiteral("TrackMoveZone"), 1.0}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MachineParametersPageTest, TheFirstVisitHandsTheMachinesTrackingValuesToTheFeature)
+{
+    m_agent.fmc->setValue(QStringLiteral("InchMode"), true);
+    openAtPage(WizardKind::SoftScan);
+    EXPECT_DOUBLE_EQ(m_agent.fmc->value(QStringLiteral("TrackSpeed")).toDouble(), 5.0 * 25.4);
+    EXPECT_DOUBLE_EQ(m_agent.fmc->value(QStringLiteral("TrackSpeed2")).toDouble(), 5.0 * 25.4);
+    EXPECT_DOUBLE_EQ(m_agent.fmc->value(QStringLiteral("TrackMoveZone")).toDouble(), 0.5 * 25.4);
+
+    // Only the tracking keywords are the page's; the machine's own values change nothing.
+    auto *page = dynamic_cast<MachineParametersPage *>(m_frame->page(1));
+    ASSERT_NE(page, nullptr);
+    page->SetKeywordValue(QStringLiteral("Backoff"), QStringLiteral("1"));
+    page->SetKeywordValue(QStringLiteral("trackspeed"), QStringLiteral("abc"));
+    EXPECT_FALSE(m_agent.fmc->values().contains(QStringLiteral("backoff")));
+    EXPECT_DOUBLE_EQ(m_agent.fmc->value(QStringLiteral("TrackSpeed")).toDouble(), 5.0 * 25.4);
+    page->SetKeywordValue(QStringLiteral("trackspeed"), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(m_agent.fmc->value(QStringLiteral("TrackSpeed2")).toDouble(), 25.4);
+}
+
+TEST_F(MachineParametersPageTest, NextNeedsBothTrackingValuesAboveZero)
+{
+    m_agent.settings[QStringLiteral("KS")] = 0.0;
+    openAtPage(WizardKind::SoftScan);
+    auto *next = control(frame::cmdNext);
+    EXPECT_FALSE(next->isEnabled());
+
+    struct Step
+    {
+        int box;
+        const char *typed;
+        bool next;
+    };
+    const Step steps[] = {
+        {2, "3", true}, {3, "0", false}, {3, "0.25", true}, {2, "", false}, {2, ".5", true}};
+    for (const Step &step : steps) {
+        box(step.box)->setFocus(Qt::TabFocusReason);
+        box(step.box)->selectAll();
+        QTest::keyClick(box(step.box), Qt::Key_Backspace);
+        QTest::keyClicks(box(step.box), QLatin1String(step.typed));
+        EXPECT_EQ(next->isEnabled(), step.next) << step.box << " " << step.typed;
+    }
+}
+
+TEST_F(MachineParametersPageTest, ATrackingBoxTakesDigitsAndOneSeparatorOnly)
+{
+    openAtPage(WizardKind::SoftScan);
+    QLineEdit *speed = box(2);
+    // The box has the focus when the page opens, its text selected for typing over.
+    EXPECT_EQ(QApplication::focusWidget(), speed);
+    speed->setText(QString());
+    const int beeps = ui::beepCount();
+    QTest::keyClicks(speed, QStringLiteral("-1.2.x5"));
+    EXPECT_EQ(speed->text(), QStringLiteral("1.25"));
+    EXPECT_EQ(ui::beepCount() - beeps, 3); // "-", the second ".", "x"
+    QTest::keyClick(speed, Qt::Key_Backspace);
+    EXPECT_EQ(speed->text(), QStringLiteral("1.2"));
+
+    // Clicks on the tracking boxes ask the machine for nothing.
+    QTest::mouseClick(box(3), Qt::LeftButton);
+    QTest::keyClick(box(3), Qt::Key_Return);
+    EXPECT_TRUE(m_agent.sent().isEmpty()) << qPrintable(m_agent.sent().join(QLatin1Char(',')));
+    // Focus gained selects the text; focus lost keeps the selection no longer.
+    speed->setFocus(Qt::TabFocusReason);
+    box(3)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(box(3)->selectedText(), box(3)->text());
+    speed->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(box(3)->hasSelectedText());
+}
+
+struct AveragingCase
+{
+    double machine;
+    int shown; // position in the list, -1 for none
+};
+
+class AveragingTest : public MachineParametersPageTest, public ::testing::WithParamInterface<AveragingCase>
+{};
+
+TEST_P(AveragingTest, TheMachinesCountIsSelectedAndHandedToTheFeature)
+{
+    const AveragingCase &c = GetParam();
+    m_agent.settings[QStringLiteral("FS")] = c.machine;
+    openAtPage(WizardKind::SoftScan);
+    auto *list = control<QComboBox>(names::cboSimpleAverage);
+    EXPECT_EQ(list->count(), 8);
+    EXPECT_EQ(list->currentIndex(), c.shown);
+    EXPECT_EQ(m_agent.fmc->value(QStringLiteral("FilterSimpleAvg")), Variant(qint16(c.machine)));
+    EXPECT_EQ(control<QLabel>(ControlName(names::lblDccData, 10))->text(), LoadText(124216));
+    EXPECT_EQ(control<QGroupBox>(names::fraFilter)->title(), QStringLiteral("Filtering"));
+
+    list->setCurrentIndex(7);
+    EXPECT_EQ(m_agent.fmc->value(QStringLiteral("FilterSimpleAvg")), Variant(qint16(7)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, AveragingTest,
+                         ::testing::Values(AveragingCase{3.0, 3}, AveragingCase{0.0, 0},
+                                           // A count the list does not offer leaves it without a choice.
+                                           AveragingCase{9.0, -1}));
+
+TEST_F(MachineParametersPageTest, TheLockBoxSetsTheLockAndShowsItOnTheNextVisit)
+{
+    openAtPage(WizardKind::SoftScan);
+    auto *lock = control<QCheckBox>(names::chkLock);
+    EXPECT_EQ(lock->text(), LoadText(124272));
+    EXPECT_FALSE(lock->isChecked());
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_TRUE(m_frame->state().lockAxis);
+    EXPECT_EQ(m_agent.fmc->value(QStringLiteral("LockAxis")), Variant(true));
+
+    // The mode page hands the choice to the feature again; the page shows it when it opens.
+    m_agent.fmc->setValue(QStringLiteral("LockAxis"), false);
+    load(1);
+    EXPECT_EQ(m_agent.fmc->value(QStringLiteral("LockAxis")), Variant(true));
+    lock->setChecked(false);
+    m_frame->state().lockAxis = true;
+    load(2);
+    EXPECT_TRUE(lock->isChecked());
+
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_FALSE(m_frame->state().lockAxis);
+    EXPECT_EQ(m_agent.fmc->value(QStringLiteral("LockAxis")), Variant(false));
+}
+
+TEST_F(MachineParametersPageTest, TheTouchScanPageHasNoSoftProbeControls)
+{
+    openAtPage(WizardKind::TouchScan);
+    for (QLatin1String name :
+         {names::fraTrackParam, names::fraFilter, names::cboSimpleAverage, names::chkLock})
+        EXPECT_EQ(m_form->window()->findChild<QWidget *>(name), nullptr) << name.data();
+    EXPECT_FALSE(m_agent.fmc->values().contains(QStringLiteral("trackspeed")));
 }
 
 } // namespace
