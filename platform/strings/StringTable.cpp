@@ -25,6 +25,9 @@ bool unescape(QStringView text, QString *out)
         case 'n':
             *out += QLatin1Char('\n');
             break;
+        case 'r':
+            *out += QLatin1Char('\r');
+            break;
         case 't':
             *out += QLatin1Char('\t');
             break;
@@ -76,7 +79,7 @@ std::shared_ptr<const StringTable> StringTable::parse(const QByteArray &content,
         }
         QString value;
         if (!unescape(line.mid(tab + 1), &value)) {
-            problem(QStringLiteral("unknown escape (only \\n, \\t and \\\\ are allowed)"));
+            problem(QStringLiteral("unknown escape (only \\n, \\r, \\t and \\\\ are allowed)"));
             continue;
         }
         if (table->m_texts.contains(id))
@@ -93,6 +96,8 @@ QList<qint32> StringTable::ids() const
     return ids;
 }
 
+// A carriage return is escaped too: a line's own ending may be "\r\n", so a text ending in a
+// bare "\r" would lose it when read back.
 QString StringTable::escape(const QString &text)
 {
     QString out;
@@ -100,6 +105,9 @@ QString StringTable::escape(const QString &text)
         switch (c.unicode()) {
         case '\n':
             out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
             break;
         case '\t':
             out += QStringLiteral("\\t");

@@ -8,7 +8,7 @@
 
 namespace strings {
 
-// One string-table file: lines "<id><TAB><text>" in UTF-8 with \n, \t and \\ escapes; blank
+// One string-table file: lines "<id><TAB><text>" in UTF-8 with \n, \r, \t and \\ escapes; blank
 // lines and lines starting with "#" are comments. It stands in for one resource library.
 class StringTable
 {

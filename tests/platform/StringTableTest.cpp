@@ -25,7 +25,7 @@ TEST(StringTable, ReportsMalformedLinesWithFileAndLineAndKeepsTheRest)
     EXPECT_EQ(
         table->problems(),
         QStringList({"ENU110000.str:2: expected <id><TAB><text>", "ENU110000.str:3: the id is not a number",
-                     "ENU110000.str:4: unknown escape (only \\n, \\t and \\\\ are allowed)"}));
+                     "ENU110000.str:4: unknown escape (only \\n, \\r, \\t and \\\\ are allowed)"}));
     EXPECT_EQ(table->text(110001), QStringLiteral("fine"));
     EXPECT_EQ(table->text(110003), QStringLiteral("still read"));
     EXPECT_FALSE(table->contains(110002));
@@ -33,10 +33,20 @@ TEST(StringTable, ReportsMalformedLinesWithFileAndLineAndKeepsTheRest)
 
 TEST(StringTable, EscapeIsTheInverseOfReading)
 {
-    const QString text = QStringLiteral("a\\b\nc\td");
-    const auto table =
-        strings::StringTable::parse(("5\t" + strings::StringTable::escape(text)).toUtf8(), "x");
-    EXPECT_EQ(table->text(5), text);
+    // A carriage return at the end of a text was once read back as the line's own ending.
+    const QString texts[] = {QStringLiteral("a\\b\nc\td"), QStringLiteral("ends in a return\r"),
+                             QStringLiteral("\r"), QStringLiteral("a\r\nb\r")};
+    for (const QString &text : texts) {
+        for (const char *ending : {"\n", "\r\n", ""}) {
+            const auto table = strings::StringTable::parse(
+                ("5\t" + strings::StringTable::escape(text)).toUtf8() + ending, "x");
+            EXPECT_TRUE(table->problems().isEmpty()) << table->problems().join('\n').toStdString();
+            EXPECT_EQ(table->text(5), text)
+                << text.toStdString() << " ending " << QByteArray(ending).toHex().data();
+        }
+    }
+    const auto table = strings::StringTable::parse("5\tline\\rbreak\r\n", "x");
+    EXPECT_EQ(table->text(5), QStringLiteral("line\rbreak"));
 }
 
 TEST(StringTable, MissingFileGivesNoTable)
