@@ -19,18 +19,19 @@ void appendNumber(QByteArray &out, double value)
     out.append(buffer, result.ptr - buffer);
 }
 
-QByteArray lineBytes(const ScanPoint &point)
+// Long scans are written in one piece: each line goes straight into the file's content.
+void appendLine(QByteArray &out, const ScanPoint &point)
 {
-    QByteArray out;
-    out.reserve(96);
     const double values[] = {point.x, point.y, point.z, point.i, point.j, point.k};
     for (int n = 0; n < 6; ++n) {
         if (n > 0)
             out.append(',');
         appendNumber(out, values[n]);
     }
-    return out;
 }
+
+// A line holds six numbers of at most 24 characters each and their separators.
+constexpr qsizetype kLongestLine = 6 * 25;
 
 // Why the line is not a point, or empty when it is one. A field that names no finite number
 // ("nan", "inf") or one out of the range of doubles ("1e999") is refused by name: it would pass through every
@@ -80,7 +81,9 @@ QString header()
 
 QString line(const ScanPoint &point)
 {
-    return QString::fromLatin1(lineBytes(point));
+    QByteArray out;
+    appendLine(out, point);
+    return QString::fromLatin1(out);
 }
 
 bool read(const QString &path, QList<ScanPoint> &points, QString *error)
@@ -132,9 +135,11 @@ bool read(const QString &path, QList<ScanPoint> &points, QString *error)
 bool write(const QString &path, const QList<ScanPoint> &points, QString *error)
 {
     QByteArray content = header().toLatin1() + '\n';
-    content.reserve(content.size() + points.size() * 64);
-    for (const ScanPoint &point : points)
-        content.append(lineBytes(point)).append('\n');
+    content.reserve(content.size() + points.size() * kLongestLine);
+    for (const ScanPoint &point : points) {
+        appendLine(content, point);
+        content.append('\n');
+    }
     return io::writeFileAtomically(path, content, error);
 }
 
@@ -149,8 +154,11 @@ bool append(const QString &path, const QList<ScanPoint> &points, QString *error)
     QByteArray content;
     if (!exists)
         content = header().toLatin1() + '\n';
-    for (const ScanPoint &point : points)
-        content.append(lineBytes(point)).append('\n');
+    content.reserve(content.size() + points.size() * kLongestLine);
+    for (const ScanPoint &point : points) {
+        appendLine(content, point);
+        content.append('\n');
+    }
     if (file.write(content) != content.size() || !file.flush()) {
         setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
         return false;
