@@ -131,16 +131,38 @@ SurfaceTracker::Segment SurfaceTracker::follow(const Boss &boss, const Vector &f
             SurfacePoint here = at(next);
             if (distance(here.point, last.point) > increment * (1 + kChordTolerance)) {
                 // The surface rises or falls: the point at the increment lies nearer on the drive.
+                // Regula falsi (Illinois) on the chord's excess over the increment: a few steps on
+                // a smooth surface; where the surface steps, the bracket closes on the step.
                 double low = u;
                 double high = next;
-                while (high - low > 1e-12 * increment) {
-                    const double middle = low + (high - low) / 2;
-                    if (middle <= low || middle >= high)
+                double lowExcess = -increment;
+                double highExcess = distance(here.point, last.point) - increment;
+                int kept = 0;
+                for (int step = 0; step < 200 && high - low > 1e-12 * increment; ++step) {
+                    double middle = high - highExcess * (high - low) / (highExcess - lowExcess);
+                    if (!(middle > low && middle < high))
+                        middle = low + (high - low) / 2;
+                    // Nothing lies between the two any more: the bracket is as close as it gets.
+                    if (!(middle > low && middle < high))
                         break;
-                    if (distance(at(middle).point, last.point) <= increment)
-                        low = middle;
-                    else
+                    const double excess = distance(at(middle).point, last.point) - increment;
+                    if (std::abs(excess) <= 1e-12 * increment) {
                         high = middle;
+                        break;
+                    }
+                    if (excess < 0) {
+                        low = middle;
+                        lowExcess = excess;
+                        if (kept == -1)
+                            highExcess /= 2;
+                        kept = -1;
+                    } else {
+                        high = middle;
+                        highExcess = excess;
+                        if (kept == 1)
+                            lowExcess /= 2;
+                        kept = 1;
+                    }
                 }
                 next = high;
                 here = at(next);
