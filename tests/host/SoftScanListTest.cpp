@@ -67,42 +67,46 @@ TEST(SoftScanList, Feature17TracksTheSurfaceFromTheFeaturesProperties)
     SoftFeature touchScan;
     touchScan.featureType = 16;
 
+    // Every soft list has the same frame; the cases give the records between "SU INTERNAL" and
+    // "UM INTERNAL": the move above the start, the touch, tracking, the segment (if any) and its end.
     const struct
     {
         const char *name;
         SoftFeature feature;
-        QStringList expected;
+        QStringList between;
     } cases[] = {
         {"start, track, one segment at the increment, stay on the surface",
          plain,
-         {"65 SU INTERNAL", "1 AM X7,Y25,Z-2", "3 VT 7,20,-2,0,1,0", "1 AK +Y",
-          "3 AG Soravin.ScanSegment 0.5,WM X13,Y20,Z-2", "1 AD 0", "1 UM INTERNAL", "256 SOLVE"}},
+         {"1 AM X7,Y25,Z-2", "3 VT 7,20,-2,0,1,0", "1 AK +Y", "3 AG Soravin.ScanSegment 0.5,WM X13,Y20,Z-2",
+          "1 AD 0"}},
         {"a locked third axis leaves its term out",
          locked,
-         {"65 SU INTERNAL", "1 AM X7,Y25,Z-2", "3 VT 7,20,-2,0,1,0", "1 AK +Y",
-          "3 AG Soravin.ScanSegment 0.5,WM X13,Y20", "1 AD 0", "1 UM INTERNAL", "256 SOLVE"}},
+         {"1 AM X7,Y25,Z-2", "3 VT 7,20,-2,0,1,0", "1 AK +Y", "3 AG Soravin.ScanSegment 0.5,WM X13,Y20",
+          "1 AD 0"}},
         {"tracking disabled after the scan backs off",
          backOff,
-         {"65 SU INTERNAL", "1 AM X7,Y25,Z-2", "3 VT 7,20,-2,0,1,0", "1 AK +Y",
-          "3 AG Soravin.ScanSegment 0.5,WM X13,Y20,Z-2", "1 AD", "1 UM INTERNAL", "256 SOLVE"}},
+         {"1 AM X7,Y25,Z-2", "3 VT 7,20,-2,0,1,0", "1 AK +Y", "3 AG Soravin.ScanSegment 0.5,WM X13,Y20,Z-2",
+          "1 AD"}},
         {"the initial direction against the path starts at the end",
          reversed,
-         {"65 SU INTERNAL", "1 AM X13,Y25,Z-2", "3 VT 13,20,-2,0,1,0", "1 AK +Y",
-          "3 AG Soravin.ScanSegment 0.5,WM X7,Y20,Z-2", "1 AD 0", "1 UM INTERNAL", "256 SOLVE"}},
+         {"1 AM X13,Y25,Z-2", "3 VT 13,20,-2,0,1,0", "1 AK +Y", "3 AG Soravin.ScanSegment 0.5,WM X7,Y20,Z-2",
+          "1 AD 0"}},
         {"a normal off the axes, in inches on plane YZ",
          oblique,
-         {"65 SU INTERNAL", "1 AM X1,Y20.1181102362205,Z0.15748031496063", "3 VT 1,20,0,0,0.6,0.8",
-          "1 AK 0,0.6,0.8", "3 AG Soravin.ScanSegment 0.25,WM X1,Y20,Z3", "1 AD 0", "1 UM INTERNAL",
-          "256 SOLVE"}},
+         {"1 AM X1,Y20.1181102362205,Z0.15748031496063", "3 VT 1,20,0,0,0.6,0.8", "1 AK 0,0.6,0.8",
+          "3 AG Soravin.ScanSegment 0.25,WM X1,Y20,Z3", "1 AD 0"}},
         {"no increment: the touch at the start is the scan",
          noIncrement,
-         {"65 SU INTERNAL", "1 AM X7,Y25,Z-2", "3 VT 7,20,-2,0,1,0", "1 AK +Y", "1 AD 0", "1 UM INTERNAL",
-          "256 SOLVE"}},
+         {"1 AM X7,Y25,Z-2", "3 VT 7,20,-2,0,1,0", "1 AK +Y", "1 AD 0"}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        const QStringList expected =
+            QStringList{QStringLiteral("65 SU INTERNAL")} + c.between +
+            QStringList{QStringLiteral("1 UM INTERNAL"), QStringLiteral("256 SOLVE")};
         EXPECT_EQ(listFor(c.feature).join(QLatin1Char('\n')).toStdString(),
-                  c.expected.join(QLatin1Char('\n')).toStdString())
+                  expected.join(QLatin1Char('\n')).toStdString())
             << c.name;
+    }
     EXPECT_TRUE(listFor(touchScan).filter(QStringLiteral("AK")).isEmpty()) << "feature 16 is the touch scan";
     EXPECT_EQ(listFor(touchScan).filter(QStringLiteral(" VT ")).size(), 13);
 }
