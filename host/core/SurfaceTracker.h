@@ -14,7 +14,8 @@ namespace host {
 //
 // The part is a plane and a round boss. The plane is taken where tracking starts: it passes
 // through the probe's position at that moment (after a touch, the touched surface) square to the
-// tracking direction. The boss is a cylinder along Z. The tracking direction points from the
+// tracking direction. The boss is a cylinder along Z without a top face, as the touches see it, so
+// tracking straight along Z meets the plane only. The tracking direction points from the
 // surface to the probe; the probe rides on whatever lies outermost along it, as a probe coming
 // from that side meets it: the boss where it stands out of the plane, else the plane.
 //
