@@ -3,6 +3,7 @@
 #include "CommandListPlan.h"
 #include "HostFaults.h"
 #include "ScanListBuilder.h"
+#include "SoftScanListBuilder.h"
 
 #include "platform/automation/AutomationError.h"
 
@@ -160,24 +161,35 @@ qint16 FeatureObject::MakeCommandList(qint16 pointsNeeded)
         records = m_plan->records;
         m_plan->planned = false;
         m_plan->records.clear();
+    } else if (m_featureType == SoftScanFeature) {
+        SoftScanListBuilder::Definition d;
+        d.scan = scanDefinition();
+        d.lockAxis = property(QStringLiteral("LockAxis")).toBool();
+        d.disableTracking = property(QStringLiteral("DisableTracking")).toBool();
+        records = SoftScanListBuilder::build(d);
     } else {
-        ScanListBuilder::Definition d;
-        d.first = m_firstPosition;
-        d.second = m_secondPosition;
-        d.surfaceNormal = m_surfaceNormal;
-        d.increment = property(QStringLiteral("DistTouch")).toDouble();
-        d.altitudeMm = property(QStringLiteral("Altitude")).toDouble();
-        d.clearanceMm = property(QStringLiteral("Clearance")).toDouble();
-        d.inchMode = property(QStringLiteral("InchMode")).toBool();
-        d.plane = property(QStringLiteral("ActivePlane")).toString();
-        d.initialDirection = property(QStringLiteral("InitScanDirection")).toString();
-        records = ScanListBuilder::build(d);
+        records = ScanListBuilder::build(scanDefinition());
     }
     for (const auto &[flags, text] : std::as_const(records))
         m_list.append(flags, text);
     if (m_listObserver)
         m_listObserver(*this, ListEvent::Made);
     return 0;
+}
+
+ScanListBuilder::Definition FeatureObject::scanDefinition() const
+{
+    ScanListBuilder::Definition d;
+    d.first = m_firstPosition;
+    d.second = m_secondPosition;
+    d.surfaceNormal = m_surfaceNormal;
+    d.increment = property(QStringLiteral("DistTouch")).toDouble();
+    d.altitudeMm = property(QStringLiteral("Altitude")).toDouble();
+    d.clearanceMm = property(QStringLiteral("Clearance")).toDouble();
+    d.inchMode = property(QStringLiteral("InchMode")).toBool();
+    d.plane = property(QStringLiteral("ActivePlane")).toString();
+    d.initialDirection = property(QStringLiteral("InitScanDirection")).toString();
+    return d;
 }
 
 void FeatureObject::FinishCommandList()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandList.h"
+#include "ScanListBuilder.h"
 
 #include "platform/automation/Dispatch.h"
 
@@ -22,7 +23,8 @@ struct CommandListPlan;
 // not case-sensitive. Until a property is written it reads False (flags), "" (texts) or 0.
 //
 // It also holds the feature's command list (see CommandList for the cursor). MakeCommandList
-// builds it from the stored scan definition (ScanListBuilder), or takes the list the host's plan
+// builds it from the stored scan definition (ScanListBuilder; SoftScanListBuilder for the soft
+// scan's feature 17, whose analog probe tracks the surface), or takes the list the host's plan
 // gives, or fails as the plan says. Keys reach the object as numbers or as texts of numbers; a
 // key that is neither names no record. AppendRecord puts the record at the very end, after the
 // solve record: appended commands are output commands sent after the motion, and the agent
@@ -32,6 +34,9 @@ class FeatureObject : public automation::DispatchObject<FeatureObject>
 {
 public:
     using Vector = std::array<double, 3>;
+
+    // The NewFeature type of a soft scan: its list tracks the surface with an analog probe.
+    static constexpr qint16 SoftScanFeature = 17;
 
     explicit FeatureObject(std::shared_ptr<const HostFaults> faults = {},
                            std::shared_ptr<CommandListPlan> plan = {});
@@ -103,6 +108,8 @@ private:
     }
 
     bool deliver(const CommandList::Record *record, automation::Variant &into) const;
+    // The scan the wizard stored: path, increment, altitude, clearance, unit, plane, direction.
+    ScanListBuilder::Definition scanDefinition() const;
 
     std::shared_ptr<const HostFaults> m_faults;
     std::shared_ptr<CommandListPlan> m_plan;

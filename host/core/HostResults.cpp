@@ -84,18 +84,23 @@ void HostResults::beginScan(FeatureObject &feature)
 
 void HostResults::recordPoint(FeatureObject &feature, const ScanPoint &point)
 {
+    recordPoints(feature, {point});
+}
+
+void HostResults::recordPoints(FeatureObject &feature, const QList<ScanPoint> &points)
+{
     if (!flagProperty(feature, "ScanMode"))
         return;
     const QString path = textProperty(feature, "tmpScanDataFile");
     if (path.isEmpty())
         return;
     QString error;
-    if (!ScanDataFile::append(path, {point}, &error)) {
+    if (!ScanDataFile::append(path, points, &error)) {
         fail(error);
         return;
     }
-    m_currentScan.append(point);
-    ++m_scanPoints;
+    m_currentScan.append(points);
+    m_scanPoints += int(points.size());
     ++m_scanRevision;
 }
 

@@ -47,6 +47,8 @@ public:
 
     void beginScan(FeatureObject &feature);
     void recordPoint(FeatureObject &feature, const ScanPoint &point);
+    // The points an analog probe streamed in one segment, written to the file at once.
+    void recordPoints(FeatureObject &feature, const QList<ScanPoint> &points);
     void finishScan(FeatureObject &feature);
 
     QList<ScanPoint> summation() const { return m_summation; }

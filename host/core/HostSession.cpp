@@ -132,6 +132,13 @@ HostSession::HostSession(const Options &options, QObject *parent)
         if (m_feature)
             m_results->recordPoint(*m_feature, point);
     });
+    m_machine->setScanRecorder([this](const QList<ScanPoint> &points) {
+        if (m_feature)
+            m_results->recordPoints(*m_feature, points);
+    });
+    m_machine->setErrorReporter([this](qint32 status, const QString &why) {
+        m_transcript->add(QStringLiteral("machine-error %1 %2").arg(status).arg(why));
+    });
     m_context->setLanguage(1033);
     m_context->setCommonDataProcess(qint32(QCoreApplication::applicationPid()));
     m_context->setCommonDataHandle(1);

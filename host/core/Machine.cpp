@@ -26,7 +26,7 @@ constexpr qsizetype kIgnoredKept = 100;
 // How far from the origin the probe can touch, in millimetres on each axis: a kilometre, beyond the
 // travel of any measuring machine. Past it a typed point is a slip of the keyboard, and far enough
 // out (1e308) the back-off distance the agents wait for becomes 0 or not a number.
-constexpr double kReachMm = 1e6;
+constexpr double kReachMm = Machine::ReachMm;
 // A back-off step must span at least this many of a coordinate's rounding steps, so that every
 // step moves the probe by the step, not by whatever the rounding leaves of it.
 constexpr double kLeastRoundingStepsPerBackoff = 1e6;
@@ -192,9 +192,17 @@ void Machine::executeOne(const QString &command)
         r.setS7(double(m_probeType));
         r.setS8(m_softProbeOptions ? 1.0 : 0.0);
     } else if (mnemonic == QLatin1String("KA")) {
-        r.setS7(m_needsAD ? 1.0 : 0.0);
+        // A tracking probe must be released with "AD" before anything else moves it.
+        r.setS7(m_needsAD || m_tracker.isTracking() ? 1.0 : 0.0);
+    } else if (mnemonic == QLatin1String("AK")) {
+        startTracking(command);
     } else if (mnemonic == QLatin1String("AD")) {
-        // The adjustment happens inside the machine; nothing the agents read changes.
+        stopTracking(command);
+    } else if (mnemonic == QLatin1String("AG") &&
+               command.simplified()
+                       .section(QLatin1Char(' '), 1, 1)
+                       .compare(QLatin1String("Soravin.ScanSegment"), Qt::CaseInsensitive) == 0) {
+        scanSegment(command);
     } else if (findPlane(mnemonic)) {
         setPlane(mnemonic);
     } else if (m_parameters.isQuery(mnemonic)) {
@@ -515,7 +523,8 @@ QStringList Machine::stateNames()
                       QStringLiteral("BackoffJ"),    QStringLiteral("BackoffK"),
                       QStringLiteral("BackoffStep"), QStringLiteral("PartX"),
                       QStringLiteral("PartY"),       QStringLiteral("PartDiameter"),
-                      QStringLiteral("LastCommand"), QStringLiteral("NextMotionStatus")};
+                      QStringLiteral("LastCommand"), QStringLiteral("NextMotionStatus"),
+                      QStringLiteral("Tracking"),    QStringLiteral("LastError")};
     names.append(MachineParameters::names());
     return names;
 }
@@ -561,6 +570,10 @@ Variant Machine::value(const QString &name) const
         return m_angularDecimals;
     if (is(name, "LastCommand"))
         return m_lastCommand;
+    if (is(name, "LastError"))
+        return m_lastError;
+    if (is(name, "Tracking"))
+        return m_tracker.isTracking();
     if (const int i = vectorIndex(name, "Touch", "XYZ"); i >= 0)
         return m_touchPoint[i];
     if (const int i = vectorIndex(name, "Backoff", "IJK"); i >= 0)
@@ -638,7 +651,7 @@ void Machine::setValue(const QString &name, const Variant &value)
             setDecimals(decimals);
         else
             setAngularDecimals(decimals);
-    } else if (is(name, "LastCommand")) {
+    } else if (is(name, "LastCommand") || is(name, "LastError") || is(name, "Tracking")) {
         invalidValue(name, QStringLiteral("it is read only"));
     } else {
         setProperty(name, value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MachineParameters.h"
+#include "SurfaceTracker.h"
 
 #include "host/results/ScanDataFile.h"
 
@@ -43,6 +44,17 @@ class CoreData;
 // commands of a command list that have nothing to show here ("WM", "SU", "UM", "RE", "PO", "BZ", "MN")
 // complete without effect and keep S0 as the last motion left it.
 //
+// Soft scanning (the analog probe; see SurfaceTracker for how it follows the part). "AK +X" ..
+// "AK -Z" or "AK i,j,k" turns tracking on along that direction (from the surface to the probe);
+// "AG Soravin.ScanSegment <increment>,AM|WM <axis terms>" drives the tracking probe toward the
+// target and records a point at every increment along the surface, with its normal; "AD" turns
+// tracking off and backs the probe off the surface by the Backoff setting, "AD 0" turns it off
+// and leaves the probe on the surface. While tracking, "KA" answers 1 (the probe needs its "AD").
+// A command whose numbers cannot be read or whose target lies beyond the machine's reach is
+// refused and ends with S0 = CommandRefusedStatus; a segment on which the probe loses the surface
+// keeps the points up to there, turns tracking off and ends with S0 = SurfaceLostStatus. Either
+// way the reason is the machine's last error, told to the error reporter.
+//
 // Some commands need the operator before they can finish: the touch prompt, the operator prompt
 // "G$ @<letters>@,@<text>@" whose answer letter goes into S0D, and the machine agent's calls
 // ("AG Pirnel.Agent BACKOFF") that ask for a new value of a setting. The host asks question()
@@ -62,6 +74,13 @@ public:
         // Cancelling a touch prompt leaves the command undone; cancelling a change keeps the value.
         bool cancelAborts = false;
     };
+
+    // The end status of a soft-scan command the machine refuses (numbers it cannot read, a target
+    // beyond reach, no tracking) and of a segment on which the probe loses the surface.
+    static constexpr qint32 CommandRefusedStatus = -93;
+    static constexpr qint32 SurfaceLostStatus = -92;
+    // How far from the origin the probe can go, in millimetres on each axis.
+    static constexpr double ReachMm = 1e6;
 
     explicit Machine(std::shared_ptr<CoreData> registers);
 
@@ -84,9 +103,9 @@ public:
     // Machine state and properties by name, as the host's settings address them. State names:
     // X, Y, Z, ProbeDiameter, ProbeType, SoftProbeOptions, NeedsAD, Plane, Inches, OnLine,
     // Decimals, AngularDecimals, TouchX, TouchY, TouchZ, BackoffI, BackoffJ, BackoffK,
-    // BackoffStep, LastCommand (read only), and the settings of MachineParameters (Backoff,
-    // MoveToleranceX, ...). Any other name is a machine property
-    // (the answers of the context's MachineProperty): Empty or Null unsets it.
+    // BackoffStep, LastCommand, Tracking and LastError (read only), and the settings of MachineParameters
+    // (Backoff, MoveToleranceX, ...). Any other name is a machine property (the answers of the context's
+    // MachineProperty): Empty or Null unsets it.
     automation::Variant value(const QString &name) const;
     void setValue(const QString &name, const automation::Variant &value);
     static QStringList stateNames();
@@ -157,6 +176,20 @@ public:
         m_touchRecorder = std::move(recorder);
     }
 
+    // Told of the points a scan segment recorded, all at once (millimetres).
+    void setScanRecorder(std::function<void(const QList<ScanPoint> &)> recorder)
+    {
+        m_scanRecorder = std::move(recorder);
+    }
+    // Told of every error the machine ends a command with: its status and why.
+    void setErrorReporter(std::function<void(qint32, const QString &)> reporter)
+    {
+        m_errorReporter = std::move(reporter);
+    }
+    // Why the last command that failed failed ("" before the first).
+    QString lastError() const { return m_lastError; }
+    bool isTracking() const { return m_tracker.isTracking(); }
+
     // The text of the last command executed ("" before the first), and those it did not know.
     QString lastCommand() const { return m_lastCommand; }
     QStringList ignoredCommands() const { return m_ignored; }
@@ -170,6 +203,12 @@ private:
     void moveTo(const QString &command);
     void vectorTouch(const QString &command);
     void endMotion();
+    // Soft scanning (MachineTracking.cpp).
+    void startTracking(const QString &command);
+    void stopTracking(const QString &command);
+    void scanSegment(const QString &command);
+    // Ends the command with the error status and tells why.
+    void fail(qint32 status, const QString &why);
     std::array<double, 3> effectiveBackoffDirection() const;
     // Why the probe cannot touch at the point (millimetres), told in inches or millimetres; empty
     // when it can.
@@ -207,8 +246,13 @@ private:
     std::array<double, 3> m_awayDirection{};
     int m_stepsAway = 0;
 
+    SurfaceTracker m_tracker;
+
     qint32 m_nextMotionStatus = 0;
     std::function<void(const ScanPoint &)> m_touchRecorder;
+    std::function<void(const QList<ScanPoint> &)> m_scanRecorder;
+    std::function<void(qint32, const QString &)> m_errorReporter;
+    QString m_lastError;
 
     QString m_lastCommand;
     QStringList m_ignored;

@@ -43,12 +43,6 @@ ScanListBuilder::Vector directionOf(const QString &text)
     return direction;
 }
 
-QString pointText(const ScanListBuilder::Vector &p)
-{
-    return ScanListBuilder::number(p[0]) + QLatin1Char(',') + ScanListBuilder::number(p[1]) +
-           QLatin1Char(',') + ScanListBuilder::number(p[2]);
-}
-
 } // namespace
 
 QString ScanListBuilder::number(double value)
@@ -58,32 +52,56 @@ QString ScanListBuilder::number(double value)
     return QString::number(value, 'g', 15);
 }
 
-QList<std::pair<qint32, QString>> ScanListBuilder::build(const Definition &d)
+QString ScanListBuilder::pointText(const Vector &p)
+{
+    return number(p[0]) + QLatin1Char(',') + number(p[1]) + QLatin1Char(',') + number(p[2]);
+}
+
+QString ScanListBuilder::moveAbove(const Vector &point, const Vector &normal, double distance)
+{
+    const Vector above{point[0] + normal[0] * distance, point[1] + normal[1] * distance,
+                       point[2] + normal[2] * distance};
+    return QStringLiteral("AM X%1,Y%2,Z%3").arg(number(above[0]), number(above[1]), number(above[2]));
+}
+
+ScanListBuilder::Path ScanListBuilder::pathOf(const Definition &d)
 {
     const double unit = d.inchMode ? 1.0 / kMillimetresPerInch : 1.0;
-    Vector start = d.first;
-    Vector end = d.second;
-    const int normalAxis = normalAxisOf(d.plane);
-    if (normalAxis >= 0) {
-        start[std::size_t(normalAxis)] = d.altitudeMm * unit;
-        end[std::size_t(normalAxis)] = d.altitudeMm * unit;
+    Path path;
+    path.start = d.first;
+    path.end = d.second;
+    path.normalAxis = normalAxisOf(d.plane);
+    if (path.normalAxis >= 0) {
+        path.start[std::size_t(path.normalAxis)] = d.altitudeMm * unit;
+        path.end[std::size_t(path.normalAxis)] = d.altitudeMm * unit;
     }
     const Vector initial = directionOf(d.initialDirection);
-    const double along = (end[0] - start[0]) * initial[0] + (end[1] - start[1]) * initial[1] +
-                         (end[2] - start[2]) * initial[2];
+    const double along = (path.end[0] - path.start[0]) * initial[0] +
+                         (path.end[1] - path.start[1]) * initial[1] +
+                         (path.end[2] - path.start[2]) * initial[2];
     if (along < 0)
-        std::swap(start, end);
+        std::swap(path.start, path.end);
 
-    Vector normal = d.surfaceNormal;
-    const double normalLength = lengthOf(normal);
+    path.normal = d.surfaceNormal;
+    const double normalLength = lengthOf(path.normal);
     if (normalLength > 0) {
-        for (double &c : normal)
+        for (double &c : path.normal)
             c /= normalLength;
     } else {
         // Without a surface normal the probe comes down along the plane's normal.
-        normal = {0.0, 0.0, 0.0};
-        normal[std::size_t(normalAxis >= 0 ? normalAxis : 2)] = 1.0;
+        path.normal = {0.0, 0.0, 0.0};
+        path.normal[std::size_t(path.normalAxis >= 0 ? path.normalAxis : 2)] = 1.0;
     }
+    return path;
+}
+
+QList<std::pair<qint32, QString>> ScanListBuilder::build(const Definition &d)
+{
+    const double unit = d.inchMode ? 1.0 / kMillimetresPerInch : 1.0;
+    const Path resolved = pathOf(d);
+    const Vector &start = resolved.start;
+    const Vector &end = resolved.end;
+    const Vector &normal = resolved.normal;
 
     const Vector path{end[0] - start[0], end[1] - start[1], end[2] - start[2]};
     const double length = lengthOf(path);
@@ -99,12 +117,7 @@ QList<std::pair<qint32, QString>> ScanListBuilder::build(const Definition &d)
     QList<std::pair<qint32, QString>> records;
     records.reserve(count + 4);
     records.append({CommandList::FlagSend | CommandList::FlagInternal, QStringLiteral("SU INTERNAL")});
-    const double clearance = d.clearanceMm * unit;
-    const Vector above{start[0] + normal[0] * clearance, start[1] + normal[1] * clearance,
-                       start[2] + normal[2] * clearance};
-    records.append(
-        {CommandList::FlagSend,
-         QStringLiteral("AM X%1,Y%2,Z%3").arg(number(above[0]), number(above[1]), number(above[2]))});
+    records.append({CommandList::FlagSend, moveAbove(start, normal, d.clearanceMm * unit)});
     const QString vector = pointText(normal);
     for (qsizetype i = 0; i < count; ++i) {
         double t = 0.0;

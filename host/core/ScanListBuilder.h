@@ -38,6 +38,18 @@ public:
         QString initialDirection; // "+X", "X-", "-Z", ...; empty: as the path runs
     };
 
+    // Where the scan runs once the altitude and the initial direction are applied: from start
+    // to end, the probe coming down along the unit normal; the index (0, 1, 2) of the working
+    // plane's normal axis, or -1 without a plane. In the feature's unit.
+    struct Path
+    {
+        Vector start{};
+        Vector end{};
+        Vector normal{};
+        int normalAxis = -1;
+    };
+    static Path pathOf(const Definition &definition);
+
     static constexpr qsizetype MaxStepPoints = 100000;
 
     // The records in order, each as flag word and command text.
@@ -45,6 +57,10 @@ public:
 
     // General decimal text: up to 15 significant digits, no trailing zeros, never "-0".
     static QString number(double value);
+    // "x,y,z" with number().
+    static QString pointText(const Vector &point);
+    // The move clear above the point by the distance along the unit normal ("AM X..,Y..,Z..").
+    static QString moveAbove(const Vector &point, const Vector &normal, double distance);
 };
 
 } // namespace host

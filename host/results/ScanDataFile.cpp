@@ -19,18 +19,19 @@ void appendNumber(QByteArray &out, double value)
     out.append(buffer, result.ptr - buffer);
 }
 
-QByteArray lineBytes(const ScanPoint &point)
+// Long scans are written in one piece: each line goes straight into the file's content.
+void appendLine(QByteArray &out, const ScanPoint &point)
 {
-    QByteArray out;
-    out.reserve(96);
     const double values[] = {point.x, point.y, point.z, point.i, point.j, point.k};
     for (int n = 0; n < 6; ++n) {
         if (n > 0)
             out.append(',');
         appendNumber(out, values[n]);
     }
-    return out;
 }
+
+// A line holds six numbers of at most 24 characters each and their separators.
+constexpr qsizetype kLongestLine = 6 * 25;
 
 // A value that is not finite would be written as "nan" or "inf", which every reader refuses: the
 // file would lose all its points at the next read. Such a point is refused before anything is
@@ -47,7 +48,7 @@ bool allFinite(const QString &path, const QList<ScanPoint> &points, QString *err
                 QStringLiteral("%1: point %2 (%3) holds a number that is not finite; nothing was written")
                     .arg(path)
                     .arg(n + 1)
-                    .arg(QString::fromLatin1(lineBytes(p)));
+                    .arg(line(p));
         }
         return false;
     }
@@ -102,7 +103,9 @@ QString header()
 
 QString line(const ScanPoint &point)
 {
-    return QString::fromLatin1(lineBytes(point));
+    QByteArray out;
+    appendLine(out, point);
+    return QString::fromLatin1(out);
 }
 
 bool read(const QString &path, QList<ScanPoint> &points, QString *error)
@@ -156,9 +159,11 @@ bool write(const QString &path, const QList<ScanPoint> &points, QString *error)
     if (!allFinite(path, points, error))
         return false;
     QByteArray content = header().toLatin1() + '\n';
-    content.reserve(content.size() + points.size() * 64);
-    for (const ScanPoint &point : points)
-        content.append(lineBytes(point)).append('\n');
+    content.reserve(content.size() + points.size() * kLongestLine);
+    for (const ScanPoint &point : points) {
+        appendLine(content, point);
+        content.append('\n');
+    }
     return io::writeFileAtomically(path, content, error);
 }
 
@@ -175,8 +180,11 @@ bool append(const QString &path, const QList<ScanPoint> &points, QString *error)
     QByteArray content;
     if (!exists)
         content = header().toLatin1() + '\n';
-    for (const ScanPoint &point : points)
-        content.append(lineBytes(point)).append('\n');
+    content.reserve(content.size() + points.size() * kLongestLine);
+    for (const ScanPoint &point : points) {
+        appendLine(content, point);
+        content.append('\n');
+    }
     if (file.write(content) != content.size() || !file.flush()) {
         setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
         return false;

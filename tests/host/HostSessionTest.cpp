@@ -4,6 +4,7 @@
 #include "host/core/FeatureObject.h"
 #include "host/core/Machine.h"
 #include "host/core/Transcript.h"
+#include "host/results/ScanDataFile.h"
 
 #include "AgentSession.h"
 #include "FakeAgent.h"
@@ -117,6 +118,32 @@ TEST_F(HostSessionTest, PostCompletesOnTheNextTurnWithItsId)
     EXPECT_EQ(agent->completed.last(), 2);
     EXPECT_EQ(session->coreData()->s1(), 3.0);
     EXPECT_EQ(session->coreData()->s7(), 2.0);
+}
+
+TEST_F(HostSessionTest, ScanSegmentsStreamIntoTheScanFileAndMachineErrorsAreLogged)
+{
+    host::FeatureObject &feature = *session->featureObject();
+    const QString scanFile = session->tempDirectory() + QStringLiteral("/soft.csv");
+    feature.setProperty(QStringLiteral("ScanMode"), Variant(true));
+    feature.setProperty(QStringLiteral("tmpScanDataFile"), Variant(scanFile));
+    post(Variant(VariantArray{Variant("VT 0,0,0,0,0,1"), Variant("AK +Z"),
+                              Variant("AG Soravin.ScanSegment 2.5,WM X10,Y0,Z0")}));
+    ASSERT_TRUE(waitFor([&] { return agent->completed.size() == 1; }));
+    QList<host::ScanPoint> points;
+    ASSERT_TRUE(host::ScanDataFile::read(scanFile, points));
+    ASSERT_EQ(points.size(), 5) << "the touch and four points of the segment";
+    EXPECT_EQ(points.last(), (host::ScanPoint{10, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(session->value(QStringLiteral("Host"), QStringLiteral("ScanPoints")), Variant(qint32(5)));
+
+    post(Variant("AG Soravin.ScanSegment 0.5,WM Xnan"));
+    ASSERT_TRUE(waitFor([&] { return agent->completed.size() == 2; }));
+    const QString error =
+        QStringLiteral("machine-error -93 \"AG Soravin.ScanSegment 0.5,WM Xnan\": \"Xnan\" holds "
+                       "no number");
+    EXPECT_EQ(lines().mid(lines().size() - 2), (QStringList{error, QStringLiteral("complete 2")}));
+    EXPECT_EQ(session->coreData()->S0(), -93.0);
+    ASSERT_TRUE(host::ScanDataFile::read(scanFile, points));
+    EXPECT_EQ(points.size(), 5);
 }
 
 TEST_F(HostSessionTest, DelayPostponesCompletion)

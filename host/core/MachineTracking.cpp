@@ -1,0 +1,184 @@
+// The simulated machine's soft scanning: the analog probe's tracking commands and scan segments.
+#include "Machine.h"
+
+#include "CoreData.h"
+
+#include "support/CommandNumber.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTracking, "tramiq.host.machine.tracking", QtInfoMsg)
+
+constexpr double kMillimetresPerInch = 25.4;
+const QString kAxes = QStringLiteral("XYZ");
+
+// What follows the mnemonic (and, for an agent call, the component's name).
+QString argumentsOf(const QString &command, int words)
+{
+    return command.trimmed().section(QLatin1Char(' '), words, -1, QString::SectionSkipEmpty).trimmed();
+}
+
+QString pointText(const SurfaceTracker::Vector &p, double scale)
+{
+    return QStringLiteral("%1, %2, %3")
+        .arg(QString::number(p[0] * scale, 'g', 10), QString::number(p[1] * scale, 'g', 10),
+             QString::number(p[2] * scale, 'g', 10));
+}
+
+// The index (0, 1, 2) of the working plane's third axis.
+int thirdAxisOf(const QString &plane)
+{
+    if (plane == QLatin1String("YZ"))
+        return 0;
+    if (plane == QLatin1String("ZX"))
+        return 1;
+    return 2;
+}
+
+} // namespace
+
+void Machine::fail(qint32 status, const QString &why)
+{
+    m_lastError = why;
+    m_registers->setS0(status);
+    m_nextMotionStatus = 0;
+    qCDebug(lcTracking) << status << why;
+    if (m_errorReporter)
+        m_errorReporter(status, why);
+}
+
+void Machine::startTracking(const QString &command)
+{
+    const QString argument = argumentsOf(command, 1).toUpper();
+    SurfaceTracker::Vector direction{};
+    static const QStringList axisWords{QStringLiteral("+X"), QStringLiteral("-X"), QStringLiteral("+Y"),
+                                       QStringLiteral("-Y"), QStringLiteral("+Z"), QStringLiteral("-Z")};
+    if (const qsizetype word = axisWords.indexOf(argument); word >= 0) {
+        direction[std::size_t(word / 2)] = word % 2 == 0 ? 1.0 : -1.0;
+    } else {
+        const QStringList parts = argument.split(QLatin1Char(','));
+        bool read = parts.size() == 3;
+        for (qsizetype i = 0; read && i < 3; ++i) {
+            const std::optional<double> value = CommandNumber::read(parts.at(i));
+            read = value.has_value();
+            if (read)
+                direction[std::size_t(i)] = *value;
+        }
+        const double length = std::hypot(direction[0], direction[1], direction[2]);
+        if (!read || !(length > 0) || !std::isfinite(length)) {
+            fail(CommandRefusedStatus,
+                 QStringLiteral("\"%1\": tracking needs a direction: +X, -X, +Y, -Y, +Z, -Z or i,j,k "
+                                "(three finite numbers, not all 0)")
+                     .arg(command));
+            return;
+        }
+    }
+    m_tracker.start({m_x, m_y, m_z}, direction);
+}
+
+void Machine::stopTracking(const QString &command)
+{
+    const QString argument = argumentsOf(command, 1);
+    bool backOff = argument.isEmpty();
+    if (!backOff) {
+        const std::optional<double> value = CommandNumber::read(argument);
+        if (!value || *value != 0.0) {
+            fail(CommandRefusedStatus,
+                 QStringLiteral("\"%1\": \"AD\" backs off the surface, \"AD 0\" stays on it").arg(command));
+            return;
+        }
+    }
+    // Without tracking the probe rests on nothing: there is nothing to back off from.
+    if (!m_tracker.isTracking())
+        return;
+    m_tracker.stop();
+    if (backOff) {
+        const double distance = m_parameters.value(QStringLiteral("Backoff")).toDouble();
+        const SurfaceTracker::Vector normal = m_tracker.lastNormal();
+        setPosition(m_x + distance * normal[0], m_y + distance * normal[1], m_z + distance * normal[2]);
+        writePositionRegisters();
+    }
+}
+
+void Machine::scanSegment(const QString &command)
+{
+    const double scale = m_inches ? kMillimetresPerInch : 1.0;
+    auto refuse = [this, &command](const QString &why) {
+        fail(CommandRefusedStatus, QStringLiteral("\"%1\": %2").arg(command, why));
+    };
+    // "<increment>,AM X..,Y..,Z.." (or "WM"): the increment, then the move's axis terms.
+    const QStringList parts = argumentsOf(command, 2).split(QLatin1Char(','));
+    const std::optional<double> increment = CommandNumber::read(parts.at(0));
+    if (!increment || !(*increment > 0))
+        return refuse(QStringLiteral("the increment must be a number greater than 0"));
+    const QString move = parts.value(1).trimmed();
+    const QString moveWord = move.left(2).toUpper();
+    if (parts.size() < 2 || (moveWord != QLatin1String("AM") && moveWord != QLatin1String("WM")) ||
+        (move.size() > 2 && move.at(2) != QLatin1Char(' ')))
+        return refuse(
+            QStringLiteral("the increment must be followed by \"AM\" or \"WM\" and the axis terms"));
+
+    SurfaceTracker::Vector target{m_x, m_y, m_z};
+    std::array<bool, 3> given{false, false, false};
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString term = (i == 1 ? move.mid(2) : parts.at(i)).trimmed();
+        if (term.isEmpty() && i == 1 && parts.size() == 2)
+            break;
+        const int axis = term.isEmpty() ? -1 : int(kAxes.indexOf(term.at(0).toUpper()));
+        if (axis < 0)
+            return refuse(QStringLiteral("\"%1\" is no term of X, Y or Z").arg(term));
+        if (given[std::size_t(axis)])
+            return refuse(QStringLiteral("the axis %1 is given twice").arg(kAxes.at(axis)));
+        const bool incremental = term.size() > 1 && term.at(1).toUpper() == QLatin1Char('I');
+        const std::optional<double> value = CommandNumber::read(term.mid(incremental ? 2 : 1));
+        if (!value)
+            return refuse(QStringLiteral("\"%1\" holds no number").arg(term));
+        given[std::size_t(axis)] = true;
+        target[std::size_t(axis)] = *value * scale + (incremental ? target[std::size_t(axis)] : 0.0);
+    }
+    for (const double c : target) {
+        if (!(std::abs(c) <= ReachMm))
+            return refuse(QStringLiteral("the target is beyond the machine's reach of %1 %2 on each axis")
+                              .arg(QString::number(ReachMm / scale, 'g', 10),
+                                   m_inches ? QStringLiteral("in") : QStringLiteral("mm")));
+    }
+    if (!(*increment * scale <= ReachMm))
+        return refuse(QStringLiteral("the increment is beyond the machine's reach"));
+    if (!m_tracker.isTracking())
+        return refuse(QStringLiteral("the probe does not track a surface: start tracking with \"AK\" first"));
+    // A machine fault given for this motion stops it before it starts.
+    if (m_nextMotionStatus != 0) {
+        endMotion();
+        return;
+    }
+
+    // The working plane's third axis left out of the segment is locked: neither the drive nor
+    // the tracking moves it. Other axes left out keep their coordinate only as the drive's target.
+    std::array<bool, 3> held{false, false, false};
+    const int third = thirdAxisOf(m_plane);
+    held[std::size_t(third)] = !given[std::size_t(third)];
+    const SurfaceTracker::Segment segment = m_tracker.follow(
+        {m_boss.x, m_boss.y, m_boss.diameter / 2}, {m_x, m_y, m_z}, target, *increment * scale, held);
+    if (segment.outcome == SurfaceTracker::Outcome::Refused)
+        return refuse(segment.reason);
+    setPosition(segment.end[0], segment.end[1], segment.end[2]);
+    writePositionRegisters();
+    if (m_scanRecorder && !segment.points.isEmpty())
+        m_scanRecorder(segment.points);
+    if (segment.outcome == SurfaceTracker::Outcome::Lost) {
+        fail(SurfaceLostStatus,
+             QStringLiteral("The probe lost the surface at %1 %2: %3.")
+                 .arg(pointText(segment.lostAt, 1.0 / scale),
+                      m_inches ? QStringLiteral("in") : QStringLiteral("mm"), segment.reason));
+        return;
+    }
+    endMotion();
+}
+
+} // namespace host

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "host/results/ScanDataFile.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace host {
+
+// The simulated analog probe's surface tracking: how the probe follows the simulated part while
+// the machine drives it along a scan segment.
+//
+// The part is a plane and a round boss. The plane is taken where tracking starts: it passes
+// through the probe's position at that moment (after a touch, the touched surface) square to the
+// tracking direction. The boss is a cylinder along Z without a top face, as the touches see it, so
+// tracking straight along Z meets the plane only. The tracking direction points from the
+// surface to the probe; the probe rides on whatever lies outermost along it, as a probe coming
+// from that side meets it: the boss where it stands out of the plane, else the plane.
+//
+// A segment drives the probe from where it stands toward the target, square to the tracking
+// direction (the tracking servo alone moves the probe along it), and records a point at every
+// increment measured along the surface: the straight distance from one recorded point to the
+// next is the increment ("S", the surface, is the independent axis), and the segment's end is
+// recorded too. Each point carries the surface normal there. Axes held by the segment (a locked
+// third axis) take no part in the tracking either: their component of the direction is dropped.
+//
+// The probe loses the surface where it cannot follow it along the tracking direction: where the
+// surface turns more than SteepestFlankDegrees away from that direction (the flank of the boss
+// seen edge-on), or where it steps up or down so abruptly that no point lies at the increment
+// (the boss's side standing out of the plane). The segment then ends at the last point recorded.
+class SurfaceTracker
+{
+public:
+    using Vector = std::array<double, 3>;
+
+    struct Boss
+    {
+        double x = 0.0;
+        double y = 0.0;
+        double radius = 0.0; // 0: no boss
+    };
+
+    static constexpr double SteepestFlankDegrees = 70.0;
+    // More points than this in one segment is an increment typed wrong, not a scan.
+    static constexpr double MostPointsPerSegment = 1e7;
+
+    bool isTracking() const { return m_tracking; }
+    // Tracking on: the direction need not be of unit length but must not be zero.
+    void start(const Vector &position, const Vector &direction);
+    void stop() { m_tracking = false; }
+    Vector direction() const { return m_direction; }
+    // The surface normal where the probe stands last on the surface (the direction before the
+    // first segment).
+    Vector lastNormal() const { return m_lastNormal; }
+
+    enum class Outcome { Scanned, Refused, Lost };
+    struct Segment
+    {
+        Outcome outcome = Outcome::Scanned;
+        // Why the segment was refused or where and why the probe lost the surface.
+        QString reason;
+        Vector lostAt{};
+        // Where the probe stands afterwards (unchanged when refused).
+        Vector end{};
+        QList<ScanPoint> points;
+    };
+    // Millimetres. held[axis] true: the segment holds that axis (it keeps the start's coordinate).
+    Segment follow(const Boss &boss, const Vector &from, const Vector &target, double increment,
+                   const std::array<bool, 3> &held);
+
+private:
+    bool m_tracking = false;
+    Vector m_origin{};
+    Vector m_direction{};
+    Vector m_lastNormal{};
+};
+
+} // namespace host
