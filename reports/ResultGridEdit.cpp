@@ -10,6 +10,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Twips.h"
+#include "support/TypedKey.h"
 #include "support/modMessageBox.h"
 #include "support/modStringRes.h"
 #include "support/modTouchInput.h"
@@ -45,7 +46,6 @@ constexpr qint16 DiameterDA = 5;
 
 constexpr int RowListLeftShift = 15;
 constexpr int RowListUpShift = 30;
-constexpr int BackspaceKey = 8;
 
 // A host call that fails inside an operator's action must not escape into the event loop: the
 // operator is told and the dialog goes on.
@@ -430,32 +430,15 @@ void ResultGrid::applyEdit(const CellEdit &edit)
 
 bool ResultGrid::cellKeyPressed(int k, const QKeyEvent &key)
 {
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
     // Taken from the text field; they move through the grid when the key comes up.
-    if (isScrollKey(key.key()))
+    if (!(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        isScrollKey(key.key()))
         return true;
-    switch (key.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        break;
-    }
+    const std::optional<int> typed = TypedKey::character(&key);
     QLineEdit *box = m_txtData[std::size_t(k)];
-    if (box->isReadOnly())
+    if (!typed || box->isReadOnly())
         return false;
-    int keyAscii = 0;
-    if (key.key() == Qt::Key_Backspace)
-        keyAscii = BackspaceKey;
-    else if (!key.text().isEmpty())
-        keyAscii = key.text().at(0).unicode();
-    else
-        return false;
+    int keyAscii = *typed;
     static const QString refused = QStringLiteral("!\"&(");
     if (refused.contains(QChar(keyAscii))) {
         ui::beep();

@@ -1,7 +1,7 @@
 #include "NumberBoxWatcher.h"
 
-#include "TypedKey.h"
 #include "support/HandlerErrors.h"
+#include "support/TypedKey.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

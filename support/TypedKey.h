@@ -4,7 +4,8 @@
 
 class QKeyEvent;
 
-// What a key press types into a number box of a page, as the boxes' key filters see it.
+// What a key press types into a number box, as the boxes' key filters (the pages' and the result
+// grid's) see it.
 namespace TypedKey {
 
 inline constexpr int Backspace = 8;
