@@ -19,11 +19,15 @@ DrawFunction resolve()
             QLatin1String(LibraryName),
         };
         for (const QString &name : candidates) {
-            // Kept loaded for the rest of the process: the function lives in it.
+            // Kept loaded for the rest of the process (the function lives in it), and held here,
+            // not dropped, so that a leak check does not count it.
+            static QLibrary *kept = nullptr;
             auto *library = new QLibrary(name);
             if (library->load()) {
-                if (auto fn = reinterpret_cast<DrawFunction>(library->resolve(FunctionName)))
+                if (auto fn = reinterpret_cast<DrawFunction>(library->resolve(FunctionName))) {
+                    kept = library;
                     return fn;
+                }
                 library->unload();
             }
             delete library;

@@ -34,7 +34,9 @@ const Library &library()
             QStringLiteral("Valdrum"),
         };
         for (const QString &name : candidates) {
-            // Kept loaded for the rest of the process: the published results live in it.
+            // Kept loaded for the rest of the process (the published results live in it), and
+            // held here, not dropped, so that a leak check does not count it.
+            static QLibrary *kept = nullptr;
             auto *loaded = new QLibrary(name);
             if (loaded->load()) {
                 Library entries;
@@ -42,8 +44,10 @@ const Library &library()
                     reinterpret_cast<PublishResults>(loaded->resolve("RPTPublishResults"));
                 entries.publishToleranceMode =
                     reinterpret_cast<PublishToleranceMode>(loaded->resolve("RPTPublishToleranceMode"));
-                if (entries.publishResults)
+                if (entries.publishResults) {
+                    kept = loaded;
                     return entries;
+                }
                 loaded->unload();
             }
             delete loaded;
