@@ -152,6 +152,7 @@ void MachineParametersPage::createParameterRows()
         m_lblDccData[parameter.labelIndex] = label;
 
         MachineValueBox *box = createValueBox(this, m_variant.boxName, parameter.boxIndex);
+        m_txtDccData[parameter.boxIndex] = box;
         ui::placeInTwips(box, BoxLeft, parameter.topTwips, BoxWidth, BoxHeight);
         connect(box, &MachineValueBox::activated, this, [this, row] { parameterActivated(row); });
         if (!parameter.changeable) {
@@ -159,7 +160,7 @@ void MachineParametersPage::createParameterRows()
             box->setEnabled(false);
         }
 
-        QLabel *unit = createUnitLabel(this, names::lblDccUnits, parameter.unitIndex);
+        QLabel *unit = createUnitLabel(this, parameter.unitIndex);
         ui::placeInTwips(unit, BoxLeft + BoxWidth + 105, parameter.topTwips + TextOffset, UnitWidth,
                          TextHeight);
     }
@@ -263,7 +264,7 @@ void MachineParametersPage::createTrackingFrame()
                 [this, row] { HandlerErrors::Run([this, row] { trackingChanged(row); }); });
         m_txtDccData[index] = box;
 
-        QLabel *unit = createUnitLabel(m_fraTrackParam, names::lblDccUnits, index);
+        QLabel *unit = createUnitLabel(m_fraTrackParam, index);
         ui::placeInTwips(unit, left + 2850, top + TextOffset, 840, TextHeight);
     }
 }
@@ -293,15 +294,12 @@ MachineValueBox *MachineParametersPage::createValueBox(QWidget *parent, QLatin1S
     auto *box = new MachineValueBox(parent);
     box->setObjectName(ControlName(name, index));
     box->setAlignment(Qt::AlignRight);
-    // The tolerance boxes are kept with their frame; a parameter's box by its index.
-    if (name == m_variant.boxName && index < int(m_txtDccData.size()) && !m_txtDccData[index])
-        m_txtDccData[index] = box;
     return box;
 }
 
-QLabel *MachineParametersPage::createUnitLabel(QWidget *parent, QLatin1String name, int index)
+QLabel *MachineParametersPage::createUnitLabel(QWidget *parent, int index)
 {
-    QLabel *unit = makeLabel(parent, ControlName(name, index), QStringLiteral("mm"));
+    QLabel *unit = makeLabel(parent, ControlName(names::lblDccUnits, index), QStringLiteral("mm"));
     m_lblDccUnits[index] = unit;
     return unit;
 }

@@ -62,7 +62,7 @@ private:
     void createTrackingFrame();
     void createFilterFrame();
     MachineValueBox *createValueBox(QWidget *parent, QLatin1String name, int index);
-    QLabel *createUnitLabel(QWidget *parent, QLatin1String name, int index);
+    QLabel *createUnitLabel(QWidget *parent, int index);
 
     void readMachineValues();
     bool LoadDccValue(QLineEdit *box, QLatin1String query);
