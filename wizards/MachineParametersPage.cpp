@@ -62,13 +62,6 @@ constexpr QRect LockArea(4230, 5475, 3735, 300);
 constexpr qint32 LockText = 124272;
 constexpr double MillimetresPerInch = 25.4;
 
-constexpr int ToleranceTop = 2280;
-constexpr int ToleranceWidth = 3735;
-constexpr int ToleranceHeight = 1755;
-constexpr int MoveToleranceLeft = 240;
-constexpr int TouchToleranceLeft = 4230;
-constexpr int MoveToleranceFirstBox = 4;
-constexpr int TouchToleranceFirstBox = 7;
 constexpr qint32 MoveToleranceTitle = 124089;
 constexpr qint32 TouchToleranceTitle = 124090;
 constexpr qint32 MoveToleranceTip = 124228;
@@ -110,24 +103,27 @@ MachineParametersPage::MachineParametersPage(const MachineParametersVariant &var
     : WizardPage(host, pageIndex, parent)
     , m_variant(variant)
 {
-    m_lblDccSettings =
-        makeLabel(this, names::lblDccSettings, QStringLiteral("[Adjust any parameter as necessary.]"));
-    m_lblDccSettings->setWordWrap(true);
-    m_lblDccSettings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui::placeInTwips(m_lblDccSettings, 240, 120, 7725, 495);
+    if (m_variant.settingsLabel) {
+        m_lblDccSettings =
+            makeLabel(this, names::lblDccSettings, QStringLiteral("[Adjust any parameter as necessary.]"));
+        m_lblDccSettings->setWordWrap(true);
+        m_lblDccSettings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        ui::placeInTwips(m_lblDccSettings, 240, 120, 7725, 495);
+    }
 
     createParameterRows();
-    m_tolerances[0] =
-        createToleranceGroup(names::fraMoveTol, names::lblMoveTol, MoveToleranceLeft, MoveToleranceFirstBox,
-                             QLatin1String("TU"), QLatin1String("AG Pirnel.Agent MOVETOLERANCE"));
-    m_tolerances[1] = createToleranceGroup(names::fraTouchTol, names::lblTouchTol, TouchToleranceLeft,
-                                           TouchToleranceFirstBox, QLatin1String("TV"),
+    m_tolerances[0] = createToleranceGroup(m_variant.tolerances[0], 0, QLatin1String("TU"),
+                                           QLatin1String("AG Pirnel.Agent MOVETOLERANCE"));
+    m_tolerances[1] = createToleranceGroup(m_variant.tolerances[1], 1, QLatin1String("TV"),
                                            QLatin1String("AG Pirnel.Agent TOUCHTOLERANCE"));
-    for (int group = 0; group < int(m_tolerances.size()); ++group) {
-        connect(m_tolerances[group].frame, &ClickableFrame::clicked, this,
-                [this, group] { toleranceActivated(group); });
+    if (m_variant.toleranceFrameClickable) {
+        for (int group = 0; group < int(m_tolerances.size()); ++group) {
+            connect(m_tolerances[group].frame, &ClickableFrame::clicked, this,
+                    [this, group] { toleranceActivated(group); });
+        }
     }
-    createWorkingPlane();
+    if (!m_variant.planeFrameName.isEmpty())
+        createWorkingPlane();
     if (!m_variant.tracking.isEmpty())
         createTrackingFrame();
     if (m_variant.simpleAveraging)
@@ -151,13 +147,18 @@ void MachineParametersPage::createParameterRows()
 {
     for (int row = 0; row < m_variant.parameters.size(); ++row) {
         const DccParameter &parameter = m_variant.parameters.at(row);
-        QLabel *label = makeLabel(this, ControlName(names::lblDccData, parameter.labelIndex), QString());
+        QLabel *label = makeLabel(this, ControlName(m_variant.labelName, parameter.labelIndex), QString());
         ui::placeInTwips(label, LabelLeft, parameter.topTwips + TextOffset, LabelWidth, TextHeight);
         m_lblDccData[parameter.labelIndex] = label;
 
-        MachineValueBox *box = createValueBox(this, parameter.boxIndex);
+        MachineValueBox *box = createValueBox(this, m_variant.boxName, parameter.boxIndex);
+        m_txtDccData[parameter.boxIndex] = box;
         ui::placeInTwips(box, BoxLeft, parameter.topTwips, BoxWidth, BoxHeight);
         connect(box, &MachineValueBox::activated, this, [this, row] { parameterActivated(row); });
+        if (!parameter.changeable) {
+            label->setEnabled(false);
+            box->setEnabled(false);
+        }
 
         QLabel *unit = createUnitLabel(this, parameter.unitIndex);
         ui::placeInTwips(unit, BoxLeft + BoxWidth + 105, parameter.topTwips + TextOffset, UnitWidth,
@@ -166,6 +167,8 @@ void MachineParametersPage::createParameterRows()
 
     // The tracking boxes belong to the soft probe. Where no row shows them they exist but are
     // neither seen nor reached.
+    if (!m_variant.keepsHiddenTrackingBoxes)
+        return;
     for (int index : {TrackSpeedBox, TrackZoneBox}) {
         const bool shown = std::any_of(m_variant.tracking.cbegin(), m_variant.tracking.cend(),
                                        [index](const TrackingParameter &p) { return p.boxIndex == index; });
@@ -182,28 +185,29 @@ void MachineParametersPage::createParameterRows()
 }
 
 MachineParametersPage::ToleranceGroup
-MachineParametersPage::createToleranceGroup(QLatin1String frameName, QLatin1String labelName, int left,
-                                            int firstBox, QLatin1String query, QLatin1String agentCall)
+MachineParametersPage::createToleranceGroup(const ToleranceFrame &layout, int groupIndex, QLatin1String query,
+                                            QLatin1String agentCall)
 {
     ToleranceGroup group;
-    group.firstBox = firstBox;
     group.query = query;
     group.agentCall = agentCall;
     group.frame = new ClickableFrame(QString(), this);
-    group.frame->setObjectName(frameName);
-    ui::placeInTwips(group.frame, left, ToleranceTop, ToleranceWidth, ToleranceHeight);
-    const int groupIndex = firstBox == MoveToleranceFirstBox ? 0 : 1;
+    group.frame->setObjectName(layout.frameName);
+    ui::placeInTwips(group.frame, layout.areaTwips);
     for (int axis = 0; axis < 3; ++axis) {
         const int top = 390 + axis * 420;
-        group.axisLabels[axis] = makeLabel(group.frame, ControlName(labelName, axis), AxisLabels[axis]);
+        group.axisLabels[axis] =
+            makeLabel(group.frame, ControlName(layout.labelName, axis), AxisLabels[axis]);
         ui::placeInTwips(group.axisLabels[axis], 240, top + TextOffset, 375, TextHeight);
-        MachineValueBox *box = createValueBox(group.frame, firstBox + axis);
+        MachineValueBox *box = createValueBox(group.frame, layout.boxName, layout.firstBox + axis);
         ui::placeInTwips(box, 720, top, BoxWidth, BoxHeight);
+        group.boxes[axis] = box;
         // A tolerance box stands for its frame: the three values are changed together.
         connect(box, &MachineValueBox::activated, this,
                 [this, groupIndex] { toleranceActivated(groupIndex); });
-        QLabel *unit = createUnitLabel(group.frame, firstBox + axis);
-        ui::placeInTwips(unit, 720 + BoxWidth + 105, top + TextOffset, UnitWidth, TextHeight);
+        group.units[axis] = makeLabel(group.frame, ControlName(layout.unitName, layout.firstBox + axis),
+                                      QStringLiteral("mm"));
+        ui::placeInTwips(group.units[axis], 720 + BoxWidth + 105, top + TextOffset, UnitWidth, TextHeight);
     }
     return group;
 }
@@ -285,12 +289,11 @@ void MachineParametersPage::createFilterFrame()
             [this] { HandlerErrors::Run([this] { cboSimpleAverageClicked(); }); });
 }
 
-MachineValueBox *MachineParametersPage::createValueBox(QWidget *parent, int index)
+MachineValueBox *MachineParametersPage::createValueBox(QWidget *parent, QLatin1String name, int index)
 {
     auto *box = new MachineValueBox(parent);
-    box->setObjectName(ControlName(names::txtDccData, index));
+    box->setObjectName(ControlName(name, index));
     box->setAlignment(Qt::AlignRight);
-    m_txtDccData[index] = box;
     return box;
 }
 
@@ -303,7 +306,8 @@ QLabel *MachineParametersPage::createUnitLabel(QWidget *parent, int index)
 
 void MachineParametersPage::loadCaptions()
 {
-    m_lblDccSettings->setText(LoadText(SettingsText));
+    if (m_lblDccSettings)
+        m_lblDccSettings->setText(LoadText(SettingsText));
     for (const DccParameter &parameter : m_variant.parameters) {
         m_lblDccData[parameter.labelIndex]->setText(LoadText(parameter.labelId));
         m_txtDccData[parameter.boxIndex]->setToolTip(LoadText(ChangeOnMachineTip));
@@ -312,7 +316,8 @@ void MachineParametersPage::loadCaptions()
     m_tolerances[0].frame->setToolTip(LoadText(MoveToleranceTip));
     m_tolerances[1].frame->setTitle(LoadText(TouchToleranceTitle));
     m_tolerances[1].frame->setToolTip(LoadText(TouchToleranceTip));
-    m_fraWrkPlane->setTitle(LoadText(WorkingPlaneTitle));
+    if (m_fraWrkPlane)
+        m_fraWrkPlane->setTitle(LoadText(WorkingPlaneTitle));
     if (m_fraTrackParam)
         m_fraTrackParam->setTitle(LoadText(TrackingTitle));
     for (const TrackingParameter &parameter : m_variant.tracking)
@@ -336,6 +341,10 @@ QWidget *MachineParametersPage::prepare(qint16 iStep)
         m_chkLock->setChecked(true);
     if (!m_variant.tracking.isEmpty())
         return m_txtDccData[m_variant.tracking.first().boxIndex];
+    if (!m_fraWrkPlane) {
+        // Without a plane to choose, the operator starts at the first value.
+        return m_variant.parameters.isEmpty() ? nullptr : m_txtDccData[m_variant.parameters.first().boxIndex];
+    }
     const int plane = planeOfFirstAxis(host().state().s1);
     return plane >= 0 ? m_optWrkPlane[plane] : nullptr;
 }
@@ -387,15 +396,17 @@ void MachineParametersPage::readMachineValues()
         setTrackingText(row, registerText(QStringLiteral("s7")));
     }
 
-    const int plane = planeOfFirstAxis(host().state().s1);
-    if (plane < 0) {
-        // The machine names no working plane the page knows; the run loop reports it.
-        throw automation::AutomationError::standard(automation::ErrSubscriptOutOfRange,
-                                                    QString(host().variant().formName));
+    if (m_fraWrkPlane) {
+        const int plane = planeOfFirstAxis(host().state().s1);
+        if (plane < 0) {
+            // The machine names no working plane the page knows; the run loop reports it.
+            throw automation::AutomationError::standard(automation::ErrSubscriptOutOfRange,
+                                                        QString(host().variant().formName));
+        }
+        showWorkingPlane(plane);
+        if (!applyWorkingPlane(plane))
+            return;
     }
-    showWorkingPlane(plane);
-    if (!applyWorkingPlane(plane))
-        return;
 
     for (const ToleranceGroup &group : m_tolerances) {
         if (!loadTolerances(group))
@@ -435,16 +446,23 @@ bool MachineParametersPage::loadTolerances(const ToleranceGroup &group)
     if (!send(group.query))
         return false;
     for (int axis = 0; axis < 3; ++axis)
-        showRegister(m_txtDccData[group.firstBox + axis], ToleranceRegisters[axis]);
+        showRegister(group.boxes[axis], ToleranceRegisters[axis]);
     return true;
 }
 
 void MachineParametersPage::loadUnitLabels()
 {
+    // A page that always reads "mm" keeps its design-time unit.
+    if (!m_variant.unitsFollowMachine)
+        return;
     const bool inches = host().MLB().get(QStringLiteral("Inches")).toBool();
     const QString unit = LoadText(inches ? InchText : MillimetreText);
     for (QLabel *label : m_lblDccUnits) {
         if (label)
+            label->setText(unit);
+    }
+    for (const ToleranceGroup &group : m_tolerances) {
+        for (QLabel *label : group.units)
             label->setText(unit);
     }
     for (const TrackingParameter &parameter : m_variant.tracking) {
@@ -533,8 +551,13 @@ void MachineParametersPage::changeParameter(int row)
     m_sending = true;
     const auto done = qScopeGuard([this] { m_sending = false; });
     const DccParameter &parameter = m_variant.parameters.at(row);
-    if (send(parameter.agentCall))
-        LoadDccValue(m_txtDccData[parameter.boxIndex], parameter.query);
+    QLineEdit *box = m_txtDccData[parameter.boxIndex];
+    if (!send(parameter.agentCall) || !LoadDccValue(box, parameter.query))
+        return;
+    if (parameter.goesToScanPath) {
+        if (WizardPage *scanPath = host().page(host().variant().pageIndexOf(PageType::ScanPath)))
+            scanPath->machineAltitudeChanged(box->text());
+    }
 }
 
 void MachineParametersPage::changeTolerance(const ToleranceGroup &group)

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 struct MachineParametersVariant;
+struct ToleranceFrame;
 
 // The machine's DCC settings the scan runs with: backoff, clearance, overdrive, the move and touch
 // tolerances, and the working plane. The values belong to the machine: the page reads them with
@@ -48,18 +49,19 @@ private:
     {
         ClickableFrame *frame = nullptr;
         std::array<QLabel *, 3> axisLabels{};
-        int firstBox = 0;
+        std::array<QLineEdit *, 3> boxes{};
+        std::array<QLabel *, 3> units{};
         QLatin1String query;
         QLatin1String agentCall;
     };
 
     void createParameterRows();
-    ToleranceGroup createToleranceGroup(QLatin1String frameName, QLatin1String labelName, int left,
-                                        int firstBox, QLatin1String query, QLatin1String agentCall);
+    ToleranceGroup createToleranceGroup(const ToleranceFrame &layout, int groupIndex, QLatin1String query,
+                                        QLatin1String agentCall);
     void createWorkingPlane();
     void createTrackingFrame();
     void createFilterFrame();
-    MachineValueBox *createValueBox(QWidget *parent, int index);
+    MachineValueBox *createValueBox(QWidget *parent, QLatin1String name, int index);
     QLabel *createUnitLabel(QWidget *parent, int index);
 
     void readMachineValues();

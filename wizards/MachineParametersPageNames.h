@@ -12,6 +12,17 @@ inline constexpr QLatin1String lblDccSettings("lblDccSettings");
 inline constexpr QLatin1String txtDccData("txtDccData");
 inline constexpr QLatin1String lblDccData("lblDccData");   // array, labels of the value boxes
 inline constexpr QLatin1String lblDccUnits("lblDccUnits"); // array, unit beside value box n
+// The unknown scan wizard's names: txtDCC(0)..(6) probe speed, table speed, overdrive, touch
+// speed, backoff, clearance, altitude, labelled by lblDCC(n); txtMoveTol(0)..(2) and
+// txtTouchTol(0)..(2) in fraMoveTolerance and fraTouchTolerance.
+inline constexpr QLatin1String txtDCC("txtDCC");
+inline constexpr QLatin1String lblDCC("lblDCC");
+inline constexpr QLatin1String txtMoveTol("txtMoveTol");
+inline constexpr QLatin1String txtTouchTol("txtTouchTol");
+inline constexpr QLatin1String fraMoveTolerance("fraMoveTolerance");
+inline constexpr QLatin1String fraTouchTolerance("fraTouchTolerance");
+inline constexpr QLatin1String lblMoveTolUnits("lblMoveTolUnits");   // array 0..2
+inline constexpr QLatin1String lblTouchTolUnits("lblTouchTolUnits"); // array 0..2
 inline constexpr QLatin1String fraMoveTol("fraMoveTol");
 inline constexpr QLatin1String fraTouchTol("fraTouchTol");
 inline constexpr QLatin1String lblMoveTol("lblMoveTol");   // array 0..2: "X:", "Y:", "Z:"

@@ -7,6 +7,7 @@
 #include "ModePage.h"
 #include "MotionEditPage.h"
 #include "ScanPathPage.h"
+#include "SoftProbePage.h"
 #include "WizardPageHost.h"
 
 WizardPage *createPage(PageType type, WizardPageHost &host, int pageIndex, QWidget *parent)
@@ -25,7 +26,9 @@ WizardPage *createPage(PageType type, WizardPageHost &host, int pageIndex, QWidg
     case PageType::MotionEdit:
         return new MotionEditPage(host, pageIndex, parent);
     case PageType::SoftProbe:
+        return new SoftProbePage(host, pageIndex, parent);
     case PageType::Filter:
+        // Filtering is set on the machine; the tab is kept for its place among the others.
         break;
     }
     return new EmptyPage(host, pageIndex, parent);

@@ -198,6 +198,8 @@ bool WizardFrame::Initialize(WizardAgent *agent, qint32 lLanguageID)
         fmc.put(QStringLiteral("AnalogMode"), variables.SoftProbeDefault);
         break;
     }
+    if (m_variant.thirdAxisChoice)
+        m_state.thirdAxisData = fmc.get(QStringLiteral("ThirdAxisData")).toBool();
     // The advanced settings open at their first page until the operator has chosen another.
     m_advancedStep = qint16(m_variant.firstTabStripPage() + 1);
 

@@ -30,8 +30,12 @@ public:
     // Whether the page is complete enough for Next. A value that cannot be read as a number
     // raises, and the form then keeps Next disabled.
     virtual bool nextAllowed() { return true; }
-    // The unknown scan wizard came back from its advanced pages to this page.
+    // The unknown scan wizard came back from its advanced pages to this page. Its scan path page
+    // sets up its direction options again for the probe now chosen (touch or soft).
     virtual void returnedFromAdvancedSettings() {}
+    // The machine's altitude was changed on the machine parameters page; the scan path page takes
+    // the text, in the display format, into its altitude box and from there to the feature object.
+    virtual void machineAltitudeChanged(const QString &text) { Q_UNUSED(text) }
 
 protected:
     WizardPageHost &host() const { return m_host; }

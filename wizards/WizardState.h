@@ -11,6 +11,9 @@ struct WizardState
     // The soft scan wizard's "lock third named axis" choice, handed to the feature object by the
     // mode page and set on the machine parameters page.
     bool lockAxis = false;
+    // The unknown scan wizard's third-axis data collection, taken from the feature object when
+    // the wizard is initialized and set on its soft probe page.
+    bool thirdAxisData = false;
     // Number format of coordinates, from the agent's resolution ("0.0000" for 4 decimals).
     QString displayFormat;
     // The scan path page's direction list matches the working plane. The form's load step and a

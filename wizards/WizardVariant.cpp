@@ -37,6 +37,7 @@ const WizardVariant TouchScanWizard{
     .modePageWritesLockAxis = false,
     .advancedSettings = false,
     .closeBox = true,
+    .thirdAxisChoice = false,
 };
 
 const WizardVariant SoftScanWizard{
@@ -52,6 +53,7 @@ const WizardVariant SoftScanWizard{
     .modePageWritesLockAxis = true,
     .advancedSettings = false,
     .closeBox = true,
+    .thirdAxisChoice = false,
 };
 
 const WizardVariant UnknownWizard{
@@ -67,6 +69,7 @@ const WizardVariant UnknownWizard{
     .modePageWritesLockAxis = false,
     .advancedSettings = true,
     .closeBox = false,
+    .thirdAxisChoice = true,
 };
 
 } // namespace

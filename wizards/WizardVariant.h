@@ -64,6 +64,9 @@ struct WizardVariant
     bool advancedSettings;
     // A close box on the title bar and a place in the taskbar.
     bool closeBox;
+    // Keeps the feature object's third-axis data collection as the wizard's own choice, which its
+    // soft probe page shows and changes.
+    bool thirdAxisChoice;
 
     // Index of the first page of a type, or -1.
     int pageIndexOf(PageType type) const;

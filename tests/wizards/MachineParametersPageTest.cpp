@@ -51,7 +51,9 @@ public:
             {QStringLiteral("BO"), 1.5},  {QStringLiteral("CL"), 5.0},    {QStringLiteral("OD"), 2.25},
             {QStringLiteral("TU"), 0.1},  {QStringLiteral("TU.Y"), 0.2},  {QStringLiteral("TU.Z"), 0.3},
             {QStringLiteral("TV"), 0.01}, {QStringLiteral("TV.Y"), 0.02}, {QStringLiteral("TV.Z"), 0.03},
-            {QStringLiteral("KS"), 5.0},  {QStringLiteral("KT"), 0.5},    {QStringLiteral("FS"), 3.0}};
+            {QStringLiteral("KS"), 5.0},  {QStringLiteral("KT"), 0.5},    {QStringLiteral("FS"), 3.0},
+            {QStringLiteral("SD"), 50.0}, {QStringLiteral("SW"), 10.0},   {QStringLiteral("TD"), 4.0},
+            {QStringLiteral("AL"), 20.0}};
     }
 
     void InternalSendCommand(const Variant &v, const Variant &vError) override
@@ -66,12 +68,15 @@ public:
         if (advance || back || cancel)
             return;
 
-        static const QHash<QString, QString> queries{
-            {QStringLiteral("BACKOFF"), QStringLiteral("BO")},
-            {QStringLiteral("CLEARANCE"), QStringLiteral("CL")},
-            {QStringLiteral("OVERDRIVE"), QStringLiteral("OD")},
-            {QStringLiteral("MOVETOLERANCE"), QStringLiteral("TU")},
-            {QStringLiteral("TOUCHTOLERANCE"), QStringLiteral("TV")}};
+        static const QHash<QString, QString> queries{{QStringLiteral("BACKOFF"), QStringLiteral("BO")},
+                                                     {QStringLiteral("CLEARANCE"), QStringLiteral("CL")},
+                                                     {QStringLiteral("OVERDRIVE"), QStringLiteral("OD")},
+                                                     {QStringLiteral("MOVETOLERANCE"), QStringLiteral("TU")},
+                                                     {QStringLiteral("TOUCHTOLERANCE"), QStringLiteral("TV")},
+                                                     {QStringLiteral("PROBESPEED"), QStringLiteral("SD")},
+                                                     {QStringLiteral("TABLESPEED"), QStringLiteral("SW")},
+                                                     {QStringLiteral("TOUCHSPEED"), QStringLiteral("TD")},
+                                                     {QStringLiteral("ALTITUDE"), QStringLiteral("AL")}};
         const QString agentCall = QStringLiteral("AG Pirnel.Agent ");
         if (command.startsWith(agentCall)) {
             const QString query = queries.value(command.mid(agentCall.size()));
@@ -727,6 +732,135 @@ TEST_F(MachineParametersPageTest, TheTouchScanPageHasNoSoftProbeControls)
          {names::fraTrackParam, names::fraFilter, names::cboSimpleAverage, names::chkLock})
         EXPECT_EQ(m_form->window()->findChild<QWidget *>(name), nullptr) << name.data();
     EXPECT_FALSE(m_agent.fmc->values().contains(QStringLiteral("trackspeed")));
+}
+
+// ---- The unknown scan wizard's DCC tab ------------------------------------------------------
+
+class UnknownDccTabTest : public MachineParametersPageTest
+{
+protected:
+    // The wizard at its scan path page, the advanced settings then opened at their first tab.
+    void openDccTab()
+    {
+        open(WizardKind::Unknown);
+        load(1);
+        load(2);
+        m_agent.sentCommands.clear();
+        QTest::mouseClick(control<QCheckBox>(frame::chkAdvanced), Qt::LeftButton);
+    }
+
+    QLineEdit *dcc(int index) const { return control<QLineEdit>(ControlName(names::txtDCC, index)); }
+};
+
+TEST_F(UnknownDccTabTest, ShowsTheSevenMachineValuesAndTheTolerancesInMillimetreLabels)
+{
+    // The unit labels read "mm" even on a machine in inches; the values are shown as answered.
+    m_agent.mlb->setValue(QStringLiteral("Inches"), true);
+    openDccTab();
+
+    EXPECT_EQ(m_agent.sent(),
+              (QStringList{QStringLiteral("SD"), QStringLiteral("SW"), QStringLiteral("OD"),
+                           QStringLiteral("TD"), QStringLiteral("BO"), QStringLiteral("CL"),
+                           QStringLiteral("AL"), QStringLiteral("TU"), QStringLiteral("TV")}));
+    const QStringList values{QStringLiteral("50.0000"), QStringLiteral("10.0000"), QStringLiteral("2.2500"),
+                             QStringLiteral("4.0000"),  QStringLiteral("1.5000"),  QStringLiteral("5.0000"),
+                             QStringLiteral("20.0000")};
+    const QList<qint32> labels{124095, 124096, 124094, 124097, 124092, 124093, 124091};
+    for (int n = 0; n < 7; ++n) {
+        EXPECT_EQ(dcc(n)->text(), values.at(n)) << n;
+        EXPECT_TRUE(dcc(n)->isReadOnly()) << n;
+        EXPECT_TRUE(dcc(n)->isVisible()) << n;
+        EXPECT_EQ(dcc(n)->isEnabled(), n != 1) << n;
+        EXPECT_EQ(control<QLabel>(ControlName(names::lblDCC, n))->text(), LoadText(labels.at(n))) << n;
+        EXPECT_EQ(control<QLabel>(ControlName(names::lblDccUnits, n))->text(), QStringLiteral("mm")) << n;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(control<QLineEdit>(ControlName(names::txtMoveTol, axis))->text(),
+                  QString::number(0.1 * (axis + 1), 'f', 4));
+        EXPECT_EQ(control<QLineEdit>(ControlName(names::txtTouchTol, axis))->text(),
+                  QString::number(0.01 * (axis + 1), 'f', 4));
+        EXPECT_EQ(control<QLabel>(ControlName(names::lblMoveTolUnits, axis))->text(), QStringLiteral("mm"));
+    }
+    EXPECT_EQ(control<QGroupBox>(names::fraMoveTolerance)->title(), LoadText(124089));
+    EXPECT_EQ(control<QGroupBox>(names::fraTouchTolerance)->title(), LoadText(124090));
+    // The working plane is on the next tab; the operator starts at the first value.
+    QWidget *tab = control(ControlName(frame::picAgent, 4));
+    EXPECT_EQ(tab->findChild<QRadioButton *>(), nullptr);
+    EXPECT_EQ(tab->findChild<QLabel *>(names::lblDccSettings), nullptr);
+    EXPECT_EQ(tab->findChild<QLineEdit *>(ControlName(names::txtDccData, 2)), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), dcc(0));
+    EXPECT_EQ(m_frame->HelpContextID(), 3);
+
+    // Typing changes nothing: the boxes only display the machine's values.
+    dcc(4)->setFocus();
+    QTest::keyClicks(dcc(4), QStringLiteral("9"));
+    EXPECT_EQ(dcc(4)->text(), QStringLiteral("1.5000"));
+
+    // A later visit shows the values as they were left.
+    m_agent.sentCommands.clear();
+    QTest::mouseClick(control<QCheckBox>(frame::chkAdvanced), Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(frame::chkAdvanced), Qt::LeftButton);
+    EXPECT_TRUE(m_agent.sent().isEmpty()) << qPrintable(m_agent.sent().join(QLatin1Char(',')));
+}
+
+struct UnknownParameterCase
+{
+    int box;
+    const char *parameter;
+    const char *query;
+};
+
+void PrintTo(const UnknownParameterCase &c, std::ostream *out)
+{
+    *out << c.parameter;
+}
+
+class UnknownParameterTest : public UnknownDccTabTest,
+                             public ::testing::WithParamInterface<UnknownParameterCase>
+{};
+
+TEST_P(UnknownParameterTest, AClickHasTheMachineAgentChangeTheValueThenReadsItBack)
+{
+    const UnknownParameterCase &c = GetParam();
+    openDccTab();
+    m_agent.sentCommands.clear();
+    m_agent.answers[QLatin1String(c.query)] = 3.5;
+    QTest::mouseClick(dcc(c.box), Qt::LeftButton);
+    EXPECT_EQ(m_agent.sent(), (QStringList{QStringLiteral("AG Pirnel.Agent ") + QLatin1String(c.parameter),
+                                           QLatin1String(c.query)}));
+    EXPECT_EQ(dcc(c.box)->text(), QStringLiteral("3.5000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, UnknownParameterTest,
+    ::testing::Values(UnknownParameterCase{0, "PROBESPEED", "SD"}, UnknownParameterCase{2, "OVERDRIVE", "OD"},
+                      UnknownParameterCase{3, "TOUCHSPEED", "TD"}, UnknownParameterCase{4, "BACKOFF", "BO"},
+                      UnknownParameterCase{5, "CLEARANCE", "CL"}, UnknownParameterCase{6, "ALTITUDE", "AL"}));
+
+TEST_F(UnknownDccTabTest, TheTableSpeedIsShownButNotChanged)
+{
+    openDccTab();
+    m_agent.sentCommands.clear();
+    QTest::mouseClick(dcc(1), Qt::LeftButton);
+    EXPECT_TRUE(m_agent.sent().isEmpty());
+    EXPECT_FALSE(control<QLabel>(ControlName(names::lblDCC, 1))->isEnabled());
+}
+
+TEST_F(UnknownDccTabTest, AClickOnAToleranceBoxRefreshesItsThreeBoxesButTheFrameItselfDoesNothing)
+{
+    openDccTab();
+    m_agent.sentCommands.clear();
+    m_agent.answers[QStringLiteral("TV.Z")] = 0.5;
+    auto *touchFrame = control<QGroupBox>(names::fraTouchTolerance);
+    QTest::mouseClick(touchFrame, Qt::LeftButton, {},
+                      QPoint(touchFrame->width() - 5, touchFrame->height() - 5));
+    EXPECT_TRUE(m_agent.sent().isEmpty());
+
+    QTest::mouseClick(control<QLineEdit>(ControlName(names::txtTouchTol, 0)), Qt::LeftButton);
+    EXPECT_EQ(m_agent.sent(),
+              (QStringList{QStringLiteral("AG Pirnel.Agent TOUCHTOLERANCE"), QStringLiteral("TV")}));
+    EXPECT_EQ(control<QLineEdit>(ControlName(names::txtTouchTol, 2))->text(), QStringLiteral("0.5000"));
+    EXPECT_EQ(control<QLineEdit>(ControlName(names::txtMoveTol, 2))->text(), QStringLiteral("0.3000"));
 }
 
 } // namespace

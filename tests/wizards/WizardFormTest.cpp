@@ -546,7 +546,9 @@ TEST_F(WizardFormTest, TheAdvancedSettingsOpenOverTheScanPathPageAndReturnToIt)
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_TRUE(control(names::lblAdvSetPage)->isVisible());
     EXPECT_EQ(shownPage(), 4);
-    EXPECT_EQ(QApplication::focusWidget(), advanced);
+    // The "DCC" tab comes first; the operator starts at its first machine value.
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("txtDCC(0)")));
 
     QTabBar *bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
