@@ -35,6 +35,9 @@ public:
     virtual void returnedFromAdvancedSettings() {}
     // The machine's altitude was changed on the machine parameters page; the scan path page takes
     // the text, in the display format, into its altitude box and from there to the feature object.
+    // Interim: the scan path page of the unknown scan wizard (its direction options, the targets
+    // and altitude boxes) is still being built; until it is, the page overrides neither hook and
+    // both do nothing.
     virtual void machineAltitudeChanged(const QString &text) { Q_UNUSED(text) }
 
 protected:
