@@ -168,7 +168,11 @@ qint16 FeatureObject::MakeCommandList(qint16 pointsNeeded)
         m_plan->planned = false;
         m_plan->records.clear();
     } else if (!property(QStringLiteral("DepIndAxis")).toString().trimmed().isEmpty()) {
-        records = SpatialScanListBuilder::build(spatialScanDefinition());
+        const SpatialScanListBuilder::Definition d = spatialScanDefinition();
+        // A point or vector that is no finite number would be written as some other number.
+        if (!SpatialScanListBuilder::isFinite(d))
+            return 1;
+        records = SpatialScanListBuilder::build(d);
     } else if (m_featureType == SoftScanFeature) {
         SoftScanListBuilder::Definition d;
         d.scan = scanDefinition();

@@ -57,6 +57,15 @@ SpatialScanListBuilder::Path SpatialScanListBuilder::pathOf(const Definition &d)
     return path;
 }
 
+bool SpatialScanListBuilder::isFinite(const Definition &d)
+{
+    for (const Vector *v : {&d.first, &d.second, &d.surfaceNormal, &d.direction}) {
+        if (!std::all_of(v->cbegin(), v->cend(), [](double c) { return std::isfinite(c); }))
+            return false;
+    }
+    return std::isfinite(d.clearanceMm);
+}
+
 QList<Vector> SpatialScanListBuilder::targets(const Path &path, qint64 count)
 {
     count = std::clamp<qint64>(count, 1, ScanListBuilder::MaxStepPoints);

@@ -59,6 +59,10 @@ public:
 
     static QList<std::pair<qint32, QString>> build(const Definition &definition);
 
+    // Whether the points, the normal, the direction and the clearance are finite numbers: a list
+    // of others is not made, as the machine would take them for other numbers.
+    static bool isFinite(const Definition &definition);
+
     // The targets of the soft probe's segments: count points evenly over the path, the last its
     // end (count clamped to 1 .. MaxStepPoints).
     static QList<Vector> targets(const Path &path, qint64 count);

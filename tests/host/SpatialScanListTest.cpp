@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <map>
 
 namespace {
@@ -116,6 +117,39 @@ TEST(SpatialScanList, RunsFromTheStartTowardTheEndAlongTheDirectionWithTouchOrSo
             QStringList{QStringLiteral("65 SU INTERNAL")} + c.between +
             QStringList{QStringLiteral("1 UM INTERNAL"), QStringLiteral("256 SOLVE")};
         EXPECT_EQ(listFor(c.feature), expected) << c.name;
+    }
+}
+
+TEST(SpatialScanList, PointsOrVectorsThatAreNoFiniteNumbersMakeNoList)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char *name;
+        std::array<double, 3> first;
+        std::array<double, 3> direction;
+        double clearance;
+    } cases[] = {
+        {"start", {inf, 0, 0}, {1, 0, 0}, 5},
+        {"direction", {0, 0, 0}, {0, nan, 0}, 5},
+        {"clearance", {0, 0, 0}, {1, 0, 0}, inf},
+    };
+    for (const auto &c : cases) {
+        FeatureObject feature;
+        feature.setProperty(QStringLiteral("DepIndAxis"), Variant(QStringLiteral("YZ")));
+        feature.setProperty(QStringLiteral("DistTouch"), Variant(1.0));
+        feature.setProperty(QStringLiteral("Clearance"), Variant(c.clearance));
+        feature.SetFirstPosition(c.first[0], c.first[1], c.first[2]);
+        feature.SetSecondPosition(5, 0, 0);
+        feature.SetDirectionVector(c.direction[0], c.direction[1], c.direction[2]);
+        EXPECT_EQ(feature.MakeCommandList(0), 1) << c.name;
+        EXPECT_EQ(feature.commandList().size(), 0) << c.name;
+        feature.setProperty(QStringLiteral("Clearance"), Variant(5.0));
+        feature.SetFirstPosition(0, 0, 0);
+        feature.SetDirectionVector(1, 0, 0);
+        EXPECT_EQ(feature.MakeCommandList(0), 0) << c.name;
+        EXPECT_EQ(feature.commandList().size(), 10) << c.name << ": six touches in the frame";
     }
 }
 
