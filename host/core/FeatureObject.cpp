@@ -4,8 +4,14 @@
 #include "HostFaults.h"
 #include "ScanListBuilder.h"
 #include "SoftScanListBuilder.h"
+#include "SpatialScanListBuilder.h"
+
+#include "support/CommandNumber.h"
 
 #include "platform/automation/AutomationError.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -33,7 +39,7 @@ constexpr PropertyInfo kProperties[] = {
     {"InitScanDirection", Kind::Text}, {"AutoTrackDirection", Kind::Text},
     {"ProbeCompType", Kind::Text},     {"ProbeCompState", Kind::Flag},
     {"RPOrder", Kind::Number},         {"RP1stAxisCount", Kind::Number},
-    {"RP2ndAxisCount", Kind::Number},  {"NoTargets", Kind::Flag},
+    {"RP2ndAxisCount", Kind::Number},  {"NoTargets", Kind::Number},
     {"BestFit", Kind::Flag},           {"BestFitType", Kind::Number},
     {"SummationArray", Kind::Flag},    {"BufferMove", Kind::Flag},
     {"ClearBuffer", Kind::Flag},       {"LockAxis", Kind::Flag},
@@ -161,6 +167,12 @@ qint16 FeatureObject::MakeCommandList(qint16 pointsNeeded)
         records = m_plan->records;
         m_plan->planned = false;
         m_plan->records.clear();
+    } else if (!property(QStringLiteral("DepIndAxis")).toString().trimmed().isEmpty()) {
+        const SpatialScanListBuilder::Definition d = spatialScanDefinition();
+        // A point or vector that is no finite number would be written as some other number.
+        if (!SpatialScanListBuilder::isFinite(d))
+            return 1;
+        records = SpatialScanListBuilder::build(d);
     } else if (m_featureType == SoftScanFeature) {
         SoftScanListBuilder::Definition d;
         d.scan = scanDefinition();
@@ -189,6 +201,25 @@ ScanListBuilder::Definition FeatureObject::scanDefinition() const
     d.inchMode = property(QStringLiteral("InchMode")).toBool();
     d.plane = property(QStringLiteral("ActivePlane")).toString();
     d.initialDirection = property(QStringLiteral("InitScanDirection")).toString();
+    return d;
+}
+
+SpatialScanListBuilder::Definition FeatureObject::spatialScanDefinition() const
+{
+    SpatialScanListBuilder::Definition d;
+    d.first = m_firstPosition;
+    d.second = m_secondPosition;
+    d.surfaceNormal = m_surfaceNormal;
+    d.direction = m_directionVector;
+    d.increment = property(QStringLiteral("DistTouch")).toDouble();
+    d.clearanceMm = property(QStringLiteral("Clearance")).toDouble();
+    d.inchMode = property(QStringLiteral("InchMode")).toBool();
+    d.analog = property(QStringLiteral("AnalogMode")).toBool();
+    d.trackingDirection = property(QStringLiteral("AutoTrackDirection")).toString();
+    // A count that is no finite number (a flag never written, a text) leaves one target.
+    const std::optional<double> targets = CommandNumber::read(property(QStringLiteral("NoTargets")));
+    d.targets = targets ? qint64(std::clamp(std::round(*targets), 0.0, 1e9)) : 0;
+    d.disableTracking = property(QStringLiteral("DisableTracking")).toBool();
     return d;
 }
 

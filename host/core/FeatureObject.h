@@ -2,6 +2,7 @@
 
 #include "CommandList.h"
 #include "ScanListBuilder.h"
+#include "SpatialScanListBuilder.h"
 
 #include "platform/automation/Dispatch.h"
 
@@ -24,7 +25,9 @@ struct CommandListPlan;
 //
 // It also holds the feature's command list (see CommandList for the cursor). MakeCommandList
 // builds it from the stored scan definition (ScanListBuilder; SoftScanListBuilder for the soft
-// scan's feature 17, whose analog probe tracks the surface), or takes the list the host's plan
+// scan's feature 17, whose analog probe tracks the surface; SpatialScanListBuilder for a scan in
+// space, which the wizard marks by choosing its dependent and independent axes, DepIndAxis, and
+// which only the unknown scan wizard defines), or takes the list the host's plan
 // gives, or fails as the plan says. Keys reach the object as numbers or as texts of numbers; a
 // key that is neither names no record. AppendRecord puts the record at the very end, after the
 // solve record: appended commands are output commands sent after the motion, and the agent
@@ -110,6 +113,9 @@ private:
     bool deliver(const CommandList::Record *record, automation::Variant &into) const;
     // The scan the wizard stored: path, increment, altitude, clearance, unit, plane, direction.
     ScanListBuilder::Definition scanDefinition() const;
+    // The scan in space the unknown scan wizard stored: taught points, normal, direction vector,
+    // probe (AnalogMode), tracking direction and targets.
+    SpatialScanListBuilder::Definition spatialScanDefinition() const;
 
     std::shared_ptr<const HostFaults> m_faults;
     std::shared_ptr<CommandListPlan> m_plan;

@@ -2,6 +2,8 @@
 
 #include "CoreData.h"
 
+#include "support/CommandNumber.h"
+
 #include "platform/automation/AutomationError.h"
 
 #include <QLoggingCategory>
@@ -30,6 +32,9 @@ constexpr double kReachMm = Machine::ReachMm;
 // A back-off step must span at least this many of a coordinate's rounding steps, so that every
 // step moves the probe by the step, not by whatever the rounding leaves of it.
 constexpr double kLeastRoundingStepsPerBackoff = 1e6;
+// A touch this close to the boss's side (relative to its radius, at least a millimetre's share)
+// counts as a touch on the side: a point typed with six decimals lies on it.
+constexpr double kOnBossSide = 1e-6;
 
 // Commands of a command list that complete without anything to observe here.
 const QStringList kListCommands{QStringLiteral("WM"), QStringLiteral("SU"), QStringLiteral("UM"),
@@ -118,20 +123,6 @@ QString letterChoice(const QString &letters)
     return QStringLiteral("Answer with one of the letters %1.").arg(each.join(QLatin1String(", ")));
 }
 
-// The numbers after the mnemonic, separated by commas; false when one is no number.
-bool argumentNumbers(const QString &command, QList<double> *numbers)
-{
-    const QString rest = command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
-    for (const QString &part : rest.split(QLatin1Char(','))) {
-        bool ok = false;
-        const double value = part.trimmed().toDouble(&ok);
-        if (!ok)
-            return false;
-        numbers->append(value);
-    }
-    return true;
-}
-
 // The spacing of doubles at the value: the least change it can show.
 double roundingStep(double value)
 {
@@ -198,6 +189,8 @@ void Machine::executeOne(const QString &command)
         startTracking(command);
     } else if (mnemonic == QLatin1String("AD")) {
         stopTracking(command);
+    } else if (mnemonic == QLatin1String("BF")) {
+        backOffSurface();
     } else if (mnemonic == QLatin1String("AG") &&
                command.simplified()
                        .section(QLatin1Char(' '), 1, 1)
@@ -253,22 +246,41 @@ void Machine::moveTo(const QString &command)
 
 void Machine::vectorTouch(const QString &command)
 {
+    // "VT x,y,z[,i,j,k]": each field wholly a finite number, the point within reach.
+    const QStringList fields =
+        command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).split(QLatin1Char(','));
     QList<double> numbers;
-    if (argumentNumbers(command, &numbers) && numbers.size() >= 3) {
-        const double scale = m_inches ? kMillimetresPerInch : 1.0;
-        std::array<double, 3> normal{};
-        if (numbers.size() >= 6)
-            normal = {numbers.at(3), numbers.at(4), numbers.at(5)};
-        const auto [point, surfaceNormal] =
-            surfaceHit({numbers.at(0) * scale, numbers.at(1) * scale, numbers.at(2) * scale}, normal);
-        touch(point);
-        // A touch that ends with an error status took no point.
-        if (m_touchRecorder && m_nextMotionStatus == 0)
-            m_touchRecorder(
-                {point[0], point[1], point[2], surfaceNormal[0], surfaceNormal[1], surfaceNormal[2]});
-    } else {
-        qCDebug(lcMachine) << "vector touch without a point:" << command;
+    for (const QString &field : fields) {
+        const std::optional<double> value = CommandNumber::read(field);
+        if (!value)
+            break;
+        numbers.append(*value);
     }
+    const bool read = numbers.size() == fields.size() && (numbers.size() == 3 || numbers.size() == 6);
+    if (!read) {
+        fail(CommandRefusedStatus,
+             QStringLiteral("\"%1\": a vector touch needs x,y,z or x,y,z,i,j,k, each a finite number")
+                 .arg(command));
+        return;
+    }
+    const double scale = m_inches ? kMillimetresPerInch : 1.0;
+    const std::array<double, 3> aimed{numbers.at(0) * scale, numbers.at(1) * scale, numbers.at(2) * scale};
+    if (!std::all_of(aimed.cbegin(), aimed.cend(), [](double c) { return std::abs(c) <= kReachMm; })) {
+        fail(CommandRefusedStatus,
+             QStringLiteral("\"%1\": the point is beyond the machine's reach of %2 %3 on each axis")
+                 .arg(command, QString::number(kReachMm / scale, 'g', 10),
+                      m_inches ? QStringLiteral("in") : QStringLiteral("mm")));
+        return;
+    }
+    std::array<double, 3> normal{};
+    if (numbers.size() == 6)
+        normal = {numbers.at(3), numbers.at(4), numbers.at(5)};
+    const auto [point, surfaceNormal] = surfaceHit(aimed, normal);
+    touch(point);
+    restOnSurface(point, surfaceNormal);
+    // A touch that ends with an error status took no point.
+    if (m_touchRecorder && m_nextMotionStatus == 0)
+        m_touchRecorder({point[0], point[1], point[2], surfaceNormal[0], surfaceNormal[1], surfaceNormal[2]});
     endMotion();
 }
 
@@ -390,7 +402,7 @@ void Machine::touch(const std::array<double, 3> &point)
     m_z = point[2];
     m_inContact = true;
     m_contactPoint = point;
-    m_awayDirection = effectiveBackoffDirection();
+    m_awayDirection = effectiveBackoffDirection(point);
     m_stepsAway = 0;
     writePositionRegisters();
 }
@@ -405,12 +417,18 @@ void Machine::moveAway()
     m_z = m_contactPoint[2] + distance * m_awayDirection[2];
 }
 
-std::array<double, 3> Machine::effectiveBackoffDirection() const
+std::array<double, 3> Machine::effectiveBackoffDirection(const std::array<double, 3> &touched) const
 {
     const std::array<double, 3> &d = m_backoffDirection;
     const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (length > 0)
         return {d[0] / length, d[1] / length, d[2] / length};
+    // A touch on the boss's side leaves the part along the side's normal, as a probe touching
+    // a cylinder must.
+    const double radius = m_boss.diameter / 2;
+    const double across = std::hypot(touched[0] - m_boss.x, touched[1] - m_boss.y);
+    if (radius > 0 && std::abs(across - radius) <= kOnBossSide * std::max(1.0, radius))
+        return {(touched[0] - m_boss.x) / across, (touched[1] - m_boss.y) / across, 0.0};
     std::array<double, 3> axis{0.0, 0.0, 0.0};
     axis[int(findPlane(m_plane)->second) - 2] = 1.0;
     return axis;

@@ -33,7 +33,9 @@ class CoreData;
 // point (or where the operator's answer says) and the touched position goes into s(2,0), s(3,0),
 // s(4,0). Each later "IM" moves the probe away from that touch by one back-off step along the
 // back-off direction and reports the new position there. Without a touch, "IM" reports the
-// position where the probe stands.
+// position where the probe stands. The back-off direction may point anywhere in space (a teach in
+// space measures the distance on all three axes); left at 0, 0, 0 it is the boss's normal for a
+// touch on the boss's side, else the working plane's second axis.
 //
 // Motion. "AM X..,Y..,Z.." moves to the absolute position (axes left out keep theirs); "VT x,y,z,
 // i,j,k" touches the part at x, y, z. The simulated part may carry a round boss (a cylinder along
@@ -49,7 +51,9 @@ class CoreData;
 // "AG Soravin.ScanSegment <increment>,AM|WM <axis terms>" drives the tracking probe toward the
 // target and records a point at every increment along the surface, with its normal; "AD" turns
 // tracking off and backs the probe off the surface by the Backoff setting, "AD 0" turns it off
-// and leaves the probe on the surface. While tracking, "KA" answers 1 (the probe needs its "AD").
+// and leaves the probe on the surface; "AK" alone turns tracking off as "AD 0" does. "BF" backs a
+// probe that still stands where it met the surface (a touch, a segment's end) off it by the
+// Backoff setting along the surface normal. While tracking, "KA" answers 1 (the probe needs its "AD").
 // A command whose numbers cannot be read or whose target lies beyond the machine's reach is
 // refused and ends with S0 = CommandRefusedStatus; a segment on which the probe loses the surface
 // keeps the points up to there, turns tracking off and ends with S0 = SurfaceLostStatus. Either
@@ -207,9 +211,14 @@ private:
     void startTracking(const QString &command);
     void stopTracking(const QString &command);
     void scanSegment(const QString &command);
+    // The probe stands on the part's surface at the point with that normal ("BF" leaves it).
+    void restOnSurface(const SurfaceTracker::Vector &point, const SurfaceTracker::Vector &normal);
+    void backOffSurface();
     // Ends the command with the error status and tells why.
     void fail(qint32 status, const QString &why);
-    std::array<double, 3> effectiveBackoffDirection() const;
+    // The direction a probe touching at the point backs away in: the set back-off direction, else
+    // the boss's normal when the point lies on its side, else the working plane's second axis.
+    std::array<double, 3> effectiveBackoffDirection(const std::array<double, 3> &touched) const;
     // Why the probe cannot touch at the point (millimetres), told in inches or millimetres; empty
     // when it can.
     QString touchPointProblem(const std::array<double, 3> &point, bool inches) const;
@@ -247,6 +256,9 @@ private:
     int m_stepsAway = 0;
 
     SurfaceTracker m_tracker;
+    bool m_restsOnSurface = false;
+    SurfaceTracker::Vector m_surfacePoint{};
+    SurfaceTracker::Vector m_surfaceNormal{};
 
     qint32 m_nextMotionStatus = 0;
     std::function<void(const ScanPoint &)> m_touchRecorder;

@@ -56,6 +56,12 @@ void Machine::fail(qint32 status, const QString &why)
 void Machine::startTracking(const QString &command)
 {
     const QString argument = argumentsOf(command, 1).toUpper();
+    // "AK" alone takes the analog probe out of its scanning mode: tracking ends, the probe stays
+    // on the surface (as "AD 0"); "BF" then backs it off.
+    if (argument.isEmpty()) {
+        m_tracker.stop();
+        return;
+    }
     SurfaceTracker::Vector direction{};
     static const QStringList axisWords{QStringLiteral("+X"), QStringLiteral("-X"), QStringLiteral("+Y"),
                                        QStringLiteral("-Y"), QStringLiteral("+Z"), QStringLiteral("-Z")};
@@ -104,6 +110,29 @@ void Machine::stopTracking(const QString &command)
         setPosition(m_x + distance * normal[0], m_y + distance * normal[1], m_z + distance * normal[2]);
         writePositionRegisters();
     }
+}
+
+void Machine::restOnSurface(const SurfaceTracker::Vector &point, const SurfaceTracker::Vector &normal)
+{
+    const double length = std::hypot(normal[0], normal[1], normal[2]);
+    m_restsOnSurface = length > 0 && std::isfinite(length);
+    m_surfacePoint = point;
+    if (m_restsOnSurface)
+        m_surfaceNormal = {normal[0] / length, normal[1] / length, normal[2] / length};
+}
+
+void Machine::backOffSurface()
+{
+    // Only a probe still standing where it met the surface has a surface to leave; moved since
+    // (by "AM", "AD" or an earlier "BF") it stays where it is.
+    if (!m_restsOnSurface || m_tracker.isTracking() ||
+        SurfaceTracker::Vector{m_x, m_y, m_z} != m_surfacePoint)
+        return;
+    m_restsOnSurface = false;
+    const double distance = m_parameters.value(QStringLiteral("Backoff")).toDouble();
+    setPosition(m_x + distance * m_surfaceNormal[0], m_y + distance * m_surfaceNormal[1],
+                m_z + distance * m_surfaceNormal[2]);
+    writePositionRegisters();
 }
 
 void Machine::scanSegment(const QString &command)
@@ -169,6 +198,7 @@ void Machine::scanSegment(const QString &command)
         return refuse(segment.reason);
     setPosition(segment.end[0], segment.end[1], segment.end[2]);
     writePositionRegisters();
+    restOnSurface(segment.end, m_tracker.lastNormal());
     if (m_scanRecorder && !segment.points.isEmpty())
         m_scanRecorder(segment.points);
     if (segment.outcome == SurfaceTracker::Outcome::Lost) {

@@ -95,40 +95,57 @@ ScanListBuilder::Path ScanListBuilder::pathOf(const Definition &d)
     return path;
 }
 
+QList<ScanListBuilder::Vector> ScanListBuilder::stepPoints(const Vector &start, const Vector &end,
+                                                           double increment)
+{
+    const Vector path{end[0] - start[0], end[1] - start[1], end[2] - start[2]};
+    const double length = lengthOf(path);
+    qsizetype count = 1;
+    if (length > 0 && increment > 0 && std::isfinite(increment)) {
+        // The points at the increment, plus the end when the last one falls short of it.
+        const double intervals = std::floor(length / increment + 1e-9);
+        const double points = intervals + (intervals * increment < length - 1e-9 ? 2.0 : 1.0);
+        count = points > double(MaxStepPoints) ? MaxStepPoints : qsizetype(points);
+    }
+    const bool evenly = count == MaxStepPoints;
+    QList<Vector> points;
+    points.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        double t = 0.0;
+        if (count > 1)
+            t = evenly ? double(i) / double(count - 1) : std::min(1.0, double(i) * increment / length);
+        points.append({start[0] + path[0] * t, start[1] + path[1] * t, start[2] + path[2] * t});
+    }
+    return points;
+}
+
+QList<std::pair<qint32, QString>> ScanListBuilder::opening(const Vector &start, const Vector &normal,
+                                                           double clearance)
+{
+    return {{CommandList::FlagSend | CommandList::FlagInternal, QStringLiteral("SU INTERNAL")},
+            {CommandList::FlagSend, moveAbove(start, normal, clearance)}};
+}
+
+QList<std::pair<qint32, QString>> ScanListBuilder::closing()
+{
+    return {{CommandList::FlagSend, QStringLiteral("UM INTERNAL")},
+            {CommandList::FlagSolve, QStringLiteral("SOLVE")}};
+}
+
+QString ScanListBuilder::vectorTouch(const Vector &point, const Vector &normal)
+{
+    return QStringLiteral("VT ") + pointText(point) + QLatin1Char(',') + pointText(normal);
+}
+
 QList<std::pair<qint32, QString>> ScanListBuilder::build(const Definition &d)
 {
     const double unit = d.inchMode ? 1.0 / kMillimetresPerInch : 1.0;
     const Path resolved = pathOf(d);
-    const Vector &start = resolved.start;
-    const Vector &end = resolved.end;
-    const Vector &normal = resolved.normal;
-
-    const Vector path{end[0] - start[0], end[1] - start[1], end[2] - start[2]};
-    const double length = lengthOf(path);
-    qsizetype count = 1;
-    if (length > 0 && d.increment > 0 && std::isfinite(d.increment)) {
-        // The points at the increment, plus the end when the last one falls short of it.
-        const double intervals = std::floor(length / d.increment + 1e-9);
-        const double points = intervals + (intervals * d.increment < length - 1e-9 ? 2.0 : 1.0);
-        count = points > double(MaxStepPoints) ? MaxStepPoints : qsizetype(points);
-    }
-    const bool evenly = count == MaxStepPoints;
-
-    QList<std::pair<qint32, QString>> records;
-    records.reserve(count + 4);
-    records.append({CommandList::FlagSend | CommandList::FlagInternal, QStringLiteral("SU INTERNAL")});
-    records.append({CommandList::FlagSend, moveAbove(start, normal, d.clearanceMm * unit)});
-    const QString vector = pointText(normal);
-    for (qsizetype i = 0; i < count; ++i) {
-        double t = 0.0;
-        if (count > 1)
-            t = evenly ? double(i) / double(count - 1) : std::min(1.0, double(i) * d.increment / length);
-        const Vector p{start[0] + path[0] * t, start[1] + path[1] * t, start[2] + path[2] * t};
-        records.append({CommandList::FlagSend | CommandList::FlagStep,
-                        QStringLiteral("VT ") + pointText(p) + QLatin1Char(',') + vector});
-    }
-    records.append({CommandList::FlagSend, QStringLiteral("UM INTERNAL")});
-    records.append({CommandList::FlagSolve, QStringLiteral("SOLVE")});
+    QList<std::pair<qint32, QString>> records =
+        opening(resolved.start, resolved.normal, d.clearanceMm * unit);
+    for (const Vector &p : stepPoints(resolved.start, resolved.end, d.increment))
+        records.append({CommandList::FlagSend | CommandList::FlagStep, vectorTouch(p, resolved.normal)});
+    records.append(closing());
     return records;
 }
 

@@ -55,6 +55,19 @@ public:
     // The records in order, each as flag word and command text.
     static QList<std::pair<qint32, QString>> build(const Definition &definition);
 
+    // The step points from start to end: one per increment and the end when the last falls short
+    // of it; only the start for a path of no length or an increment that is not above 0; at most
+    // MaxStepPoints, then spread evenly over the path.
+    static QList<Vector> stepPoints(const Vector &start, const Vector &end, double increment);
+    // The records that enclose every scan list: the internal mode and the move clear above the
+    // start along the unit normal by the clearance (in the feature's unit) before, the end of the
+    // internal mode and the solve record after.
+    static QList<std::pair<qint32, QString>> opening(const Vector &start, const Vector &normal,
+                                                     double clearance);
+    static QList<std::pair<qint32, QString>> closing();
+    // "VT x,y,z,i,j,k".
+    static QString vectorTouch(const Vector &point, const Vector &normal);
+
     // General decimal text: up to 15 significant digits, no trailing zeros, never "-0".
     static QString number(double value);
     // "x,y,z" with number().

@@ -26,6 +26,18 @@ QString SoftScanListBuilder::trackingCommand(const ScanListBuilder::Vector &dire
     return QStringLiteral("AK ") + ScanListBuilder::pointText(direction);
 }
 
+QString SoftScanListBuilder::scanSegment(double increment, const ScanListBuilder::Vector &target,
+                                         int heldAxis)
+{
+    QStringList axes;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis != heldAxis)
+            axes << QLatin1Char(kAxisLetters[axis]) + ScanListBuilder::number(target[std::size_t(axis)]);
+    }
+    return QStringLiteral("AG Soravin.ScanSegment ") + ScanListBuilder::number(increment) +
+           QStringLiteral(",WM ") + axes.join(QLatin1Char(','));
+}
+
 QList<std::pair<qint32, QString>> SoftScanListBuilder::build(const Definition &d)
 {
     const ScanListBuilder::Definition &scan = d.scan;
@@ -35,29 +47,17 @@ QList<std::pair<qint32, QString>> SoftScanListBuilder::build(const Definition &d
         std::hypot(path.end[0] - path.start[0], path.end[1] - path.start[1], path.end[2] - path.start[2]);
     const bool scans = length > 0 && scan.increment > 0 && std::isfinite(scan.increment);
 
-    QList<std::pair<qint32, QString>> records;
-    records.append({CommandList::FlagSend | CommandList::FlagInternal, QStringLiteral("SU INTERNAL")});
-    records.append({CommandList::FlagSend,
-                    ScanListBuilder::moveAbove(path.start, path.normal, scan.clearanceMm * unit)});
+    QList<std::pair<qint32, QString>> records =
+        ScanListBuilder::opening(path.start, path.normal, scan.clearanceMm * unit);
     records.append({CommandList::FlagSend | CommandList::FlagStep,
-                    QStringLiteral("VT ") + ScanListBuilder::pointText(path.start) + QLatin1Char(',') +
-                        ScanListBuilder::pointText(path.normal)});
+                    ScanListBuilder::vectorTouch(path.start, path.normal)});
     records.append({CommandList::FlagSend, trackingCommand(path.normal)});
-    if (scans) {
-        QStringList axes;
-        for (int axis = 0; axis < 3; ++axis) {
-            if (d.lockAxis && axis == path.normalAxis)
-                continue;
-            axes << QLatin1Char(kAxisLetters[axis]) + ScanListBuilder::number(path.end[std::size_t(axis)]);
-        }
+    if (scans)
         records.append({CommandList::FlagSend | CommandList::FlagStep,
-                        QStringLiteral("AG Soravin.ScanSegment ") + ScanListBuilder::number(scan.increment) +
-                            QStringLiteral(",WM ") + axes.join(QLatin1Char(','))});
-    }
+                        scanSegment(scan.increment, path.end, d.lockAxis ? path.normalAxis : -1)});
     records.append(
         {CommandList::FlagSend, d.disableTracking ? QStringLiteral("AD") : QStringLiteral("AD 0")});
-    records.append({CommandList::FlagSend, QStringLiteral("UM INTERNAL")});
-    records.append({CommandList::FlagSolve, QStringLiteral("SOLVE")});
+    records.append(ScanListBuilder::closing());
     return records;
 }
 

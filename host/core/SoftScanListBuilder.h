@@ -44,6 +44,9 @@ public:
 
     // The tracking command for the direction: "AK +X" ... "AK -Z" for an axis, else "AK i,j,k".
     static QString trackingCommand(const ScanListBuilder::Vector &direction);
+    // "AG Soravin.ScanSegment <increment>,WM X..,Y..,Z.." to the target; the held axis (0, 1, 2)
+    // is left out, -1 holds none.
+    static QString scanSegment(double increment, const ScanListBuilder::Vector &target, int heldAxis = -1);
 };
 
 } // namespace host

@@ -213,7 +213,7 @@ TEST_F(MachineTrackingTest, CommandsWithNumbersThatCannotBeTakenAreRefused)
         const char *command;
         bool inches;
     } cases[] = {
-        {"AK", false},
+        {"AK +", false},
         {"AK +W", false},
         {"AK 1,2", false},
         {"AK nan,0,1", false},

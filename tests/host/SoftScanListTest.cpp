@@ -3,6 +3,8 @@
 
 #include "platform/automation/Variant.h"
 
+#include "ScanListSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,18 +35,7 @@ QStringList listFor(const SoftFeature &f)
     feature.setProperty(QStringLiteral("ActivePlane"), Variant(QStringLiteral("XY")));
     feature.setProperty(QStringLiteral("IndependentAxis"), Variant(QStringLiteral("S")));
     feature.setProperty(QStringLiteral("AnalogMode"), Variant(true));
-    for (const auto &[name, value] : f.properties)
-        feature.setProperty(QString::fromLatin1(name), value);
-    feature.SetFirstPosition(f.first[0], f.first[1], f.first[2]);
-    feature.SetSecondPosition(f.second[0], f.second[1], f.second[2]);
-    feature.SetSurfaceNormal(f.normal[0], f.normal[1], f.normal[2]);
-    qint16 type = f.featureType;
-    feature.NewFeature(type);
-    EXPECT_EQ(feature.MakeCommandList(0), 0);
-    QStringList texts;
-    for (const host::CommandList::Record &r : feature.commandList().records())
-        texts << QString::number(r.flags) + QLatin1Char(' ') + r.text;
-    return texts;
+    return hosttest::makeScanList(feature, f.featureType, f.properties, f.first, f.second, f.normal);
 }
 
 TEST(SoftScanList, Feature17TracksTheSurfaceFromTheFeaturesProperties)
