@@ -227,18 +227,33 @@ void Machine::executeOne(const QString &command)
 
 void Machine::moveTo(const QString &command)
 {
+    // "AM X<x>,Y<y>,Z<z>": an axis left out keeps its value. A term that names no axis, repeats
+    // one or holds no finite number refuses the whole move, as does a target beyond reach: a
+    // real controller does not guess where the operator meant to go.
     const QString rest = command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
     const double scale = m_inches ? kMillimetresPerInch : 1.0;
     std::array<double, 3> position{m_x, m_y, m_z};
-    for (const QString &part : rest.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    std::array<bool, 3> given{};
+    for (const QString &part : rest.split(QLatin1Char(','))) {
         const QString item = part.trimmed();
         const int axis = item.isEmpty() ? -1 : int(QStringLiteral("XYZ").indexOf(item.at(0).toUpper()));
-        bool ok = false;
-        const double value = item.mid(1).toDouble(&ok);
-        if (axis >= 0 && ok)
-            position[std::size_t(axis)] = value * scale;
-        else
-            qCDebug(lcMachine) << "move: no axis value in" << item;
+        const std::optional<double> value = axis < 0 ? std::nullopt : CommandNumber::read(item.mid(1));
+        if (!value || given[std::size_t(axis)]) {
+            fail(CommandRefusedStatus,
+                 QStringLiteral(
+                     "\"%1\": a move takes the terms X, Y and Z once each, each with a finite number")
+                     .arg(command));
+            return;
+        }
+        given[std::size_t(axis)] = true;
+        position[std::size_t(axis)] = *value * scale;
+    }
+    if (!std::all_of(position.cbegin(), position.cend(), [](double c) { return std::abs(c) <= kReachMm; })) {
+        fail(CommandRefusedStatus,
+             QStringLiteral("\"%1\": the target is beyond the machine's reach of %2 %3 on each axis")
+                 .arg(command, QString::number(kReachMm / scale, 'g', 10),
+                      m_inches ? QStringLiteral("in") : QStringLiteral("mm")));
+        return;
     }
     setPosition(position[0], position[1], position[2]);
     endMotion();
