@@ -7,9 +7,11 @@
 #include "platform/automation/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 
@@ -48,6 +50,29 @@ protected:
     {
         for (const QString &name : host::Machine::stateNames())
             EXPECT_NO_THROW(machine.value(name)) << qPrintable(name);
+    }
+
+    // A command the machine cannot take: one error naming it, the refusal status, the probe where
+    // it stood. The errors reach the test through the machine's error reporter.
+    struct RefusedCommand
+    {
+        const char *command;
+        bool inches;
+    };
+    void expectCommandsRefused(std::initializer_list<RefusedCommand> commands, const QStringList &errors)
+    {
+        const std::array<double, 3> before{machine.x(), machine.y(), machine.z()};
+        for (const RefusedCommand &c : commands) {
+            machine.setInches(c.inches);
+            registers->setS0(0);
+            const qsizetype errorsBefore = errors.size();
+            machine.execute(automation::Variant(c.command));
+            EXPECT_EQ(registers->S0(), double(host::Machine::CommandRefusedStatus)) << c.command;
+            ASSERT_EQ(errors.size(), errorsBefore + 1) << c.command;
+            EXPECT_TRUE(errors.last().contains(QLatin1String(c.command))) << qPrintable(errors.last());
+            EXPECT_EQ((std::array<double, 3>{machine.x(), machine.y(), machine.z()}), before) << c.command;
+        }
+        machine.setInches(false);
     }
 
     std::shared_ptr<host::CoreData> registers = std::make_shared<host::CoreData>();

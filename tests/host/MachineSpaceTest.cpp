@@ -84,69 +84,45 @@ TEST_F(MachineSpaceTest, TeachInSpaceBacksAwayFromThePartsSurfaceInAnyDirection)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(MachineSpaceTest, VectorTouchesWhoseNumbersCannotBeTakenAreRefused)
+// A touch or a move is taken whole or not at all: on a real machine a term read as 0 would be a
+// move to the origin.
+TEST_F(MachineSpaceTest, TouchesAndMovesWhoseNumbersCannotBeTakenAreRefused)
 {
-    const struct
-    {
-        const char *command;
-        bool inches;
-    } cases[] = {
-        {"VT 1,2", false},           {"VT 1,2,3,4", false},           {"VT", false},
-        {"VT nan,0,0,0,0,1", false}, {"VT 1e999,0,0", false},         {"VT 1,2,x,0,0,1", false},
-        {"VT 1,,3", false},          {"VT 1000001,0,0,0,0,1", false}, {"VT 0,0,1e305,0,0,1", true},
-        {"VT 0,0,0,inf,0,1", false},
-    };
     run({QStringLiteral("VT 1,2,3,0,0,1")});
-    for (const auto &c : cases) {
-        machine.setInches(c.inches);
-        registers->setS0(0);
-        errors.clear();
-        machine.execute(Variant(c.command));
-        EXPECT_EQ(registers->S0(), double(Machine::CommandRefusedStatus)) << c.command;
-        ASSERT_EQ(errors.size(), 1) << c.command;
-        EXPECT_TRUE(errors.at(0).contains(QLatin1String(c.command))) << qPrintable(errors.at(0));
-        EXPECT_EQ(position(), (std::array<double, 3>{1, 2, 3})) << c.command;
-    }
-    machine.setInches(false);
-    errors.clear();
-    machine.execute(Variant("VT 1000000,-1000000,0.5"));
-    EXPECT_EQ(registers->S0(), 0.0) << "the edge of the reach, and no normal, are taken";
-    EXPECT_TRUE(errors.isEmpty());
-}
+    expectCommandsRefused(
+        {
+            {"VT 1,2", false},
+            {"VT 1,2,3,4", false},
+            {"VT", false},
+            {"VT nan,0,0,0,0,1", false},
+            {"VT 1e999,0,0", false},
+            {"VT 1,2,x,0,0,1", false},
+            {"VT 1,,3", false},
+            {"VT 1000001,0,0,0,0,1", false},
+            {"VT 0,0,1e305,0,0,1", true},
+            {"VT 0,0,0,inf,0,1", false},
+            {"AM", false},
+            {"AM X5,Ynan", false},
+            {"AM X1e999", false},
+            {"AM X5,,Y2", false},
+            {"AM X5,X6", false},
+            {"AM Q5", false},
+            {"AM X", false},
+            {"AM XI5", false},
+            {"AM Y-inf", false},
+            {"AM X1000000.5,Y0,Z0", false},
+            {"AM Z1e305", true},
+        },
+        errors);
+    EXPECT_EQ(position(), (std::array<double, 3>{1, 2, 3}));
 
-// A move is taken whole or not at all: on a real machine a term read as 0 would be a move to the
-// origin.
-TEST_F(MachineSpaceTest, MovesWhoseTermsCannotBeTakenAreRefused)
-{
-    const struct
-    {
-        const char *command;
-        bool inches;
-    } cases[] = {
-        {"AM", false},        {"AM X5,Ynan", false},
-        {"AM X1e999", false}, {"AM X5,,Y2", false},
-        {"AM X5,X6", false},  {"AM Q5", false},
-        {"AM X", false},      {"AM XI5", false},
-        {"AM Y-inf", false},  {"AM X1000000.5,Y0,Z0", false},
-        {"AM Z1e305", true},
-    };
-    run({QStringLiteral("VT 1,2,3,0,0,1"), QStringLiteral("AM X1,Y2,Z3")});
-    for (const auto &c : cases) {
-        machine.setInches(c.inches);
-        registers->setS0(0);
-        errors.clear();
-        machine.execute(Variant(c.command));
-        EXPECT_EQ(registers->S0(), double(Machine::CommandRefusedStatus)) << c.command;
-        ASSERT_EQ(errors.size(), 1) << c.command;
-        EXPECT_TRUE(errors.at(0).contains(QLatin1String(c.command))) << qPrintable(errors.at(0));
-        EXPECT_EQ(position(), (std::array<double, 3>{1, 2, 3})) << c.command;
-    }
-    machine.setInches(false);
     errors.clear();
     machine.execute(Variant("AM x-1000000, Z 0.5"));
     EXPECT_EQ(registers->S0(), 0.0) << "the edge of the reach, blanks and small letters are taken";
-    EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(position(), (std::array<double, 3>{-1000000, 2, 0.5}));
+    machine.execute(Variant("VT 1000000,-1000000,0.5"));
+    EXPECT_EQ(registers->S0(), 0.0) << "the edge of the reach, and no normal, are taken";
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 // What the unknown scan sends after a soft-probe list: "AK" (the probe leaves its scanning mode,

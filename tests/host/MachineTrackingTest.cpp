@@ -208,50 +208,38 @@ TEST_F(MachineTrackingTest, TrackingOnAndOffAndWhatKaAnswers)
 
 TEST_F(MachineTrackingTest, CommandsWithNumbersThatCannotBeTakenAreRefused)
 {
-    const struct
-    {
-        const char *command;
-        bool inches;
-    } cases[] = {
-        {"AK +", false},
-        {"AK +W", false},
-        {"AK 1,2", false},
-        {"AK nan,0,1", false},
-        {"AK 0,0,0", false},
-        {"AK 1e999,0,0", false},
-        {"AK 1,,0", false},
-        {"AD 1", false},
-        {"AD x", false},
-        {"AG Soravin.ScanSegment 0,WM X1", false},
-        {"AG Soravin.ScanSegment -1,WM X1", false},
-        {"AG Soravin.ScanSegment inf,WM X1", false},
-        {"AG Soravin.ScanSegment 1e999,WM X1", false},
-        {"AG Soravin.ScanSegment 0.5", false},
-        {"AG Soravin.ScanSegment 0.5,XM X1", false},
-        {"AG Soravin.ScanSegment 0.5,WMX1", false},
-        {"AG Soravin.ScanSegment 0.5,WM W90", false},
-        {"AG Soravin.ScanSegment 0.5,WM X1,X2", false},
-        {"AG Soravin.ScanSegment 0.5,WM Xnan", false},
-        {"AG Soravin.ScanSegment 0.5,WM X1,", false},
-        {"AG Soravin.ScanSegment 0.5,WM X1000001", false},
-        {"AG Soravin.ScanSegment 0.5,WM X1e305", true},
-        {"AG Soravin.ScanSegment 0.5,WM XI-1000001.5", false},
-        {"AG Soravin.ScanSegment 1e-7,WM X10", false}, // more than ten million points
-    };
     run({"VT 0,0,0,0,0,1", "AK +Z", "AM X1"});
     ASSERT_TRUE(machine.isTracking());
-    for (const auto &c : cases) {
-        machine.setInches(c.inches);
-        registers->setS0(0);
-        errors.clear();
-        machine.execute(Variant(c.command));
-        EXPECT_EQ(registers->S0(), double(Machine::CommandRefusedStatus)) << c.command;
-        ASSERT_EQ(errors.size(), 1) << c.command;
-        EXPECT_TRUE(errors.at(0).contains(QLatin1String(c.command))) << qPrintable(errors.at(0));
-        EXPECT_EQ(position(), (std::array<double, 3>{1, 0, 0})) << c.command;
-        EXPECT_TRUE(machine.isTracking()) << c.command;
-    }
-    machine.setInches(false);
+    expectCommandsRefused(
+        {
+            {"AK +", false},
+            {"AK +W", false},
+            {"AK 1,2", false},
+            {"AK nan,0,1", false},
+            {"AK 0,0,0", false},
+            {"AK 1e999,0,0", false},
+            {"AK 1,,0", false},
+            {"AD 1", false},
+            {"AD x", false},
+            {"AG Soravin.ScanSegment 0,WM X1", false},
+            {"AG Soravin.ScanSegment -1,WM X1", false},
+            {"AG Soravin.ScanSegment inf,WM X1", false},
+            {"AG Soravin.ScanSegment 1e999,WM X1", false},
+            {"AG Soravin.ScanSegment 0.5", false},
+            {"AG Soravin.ScanSegment 0.5,XM X1", false},
+            {"AG Soravin.ScanSegment 0.5,WMX1", false},
+            {"AG Soravin.ScanSegment 0.5,WM W90", false},
+            {"AG Soravin.ScanSegment 0.5,WM X1,X2", false},
+            {"AG Soravin.ScanSegment 0.5,WM Xnan", false},
+            {"AG Soravin.ScanSegment 0.5,WM X1,", false},
+            {"AG Soravin.ScanSegment 0.5,WM X1000001", false},
+            {"AG Soravin.ScanSegment 0.5,WM X1e305", true},
+            {"AG Soravin.ScanSegment 0.5,WM XI-1000001.5", false},
+            {"AG Soravin.ScanSegment 1e-7,WM X10", false}, // more than ten million points
+        },
+        errors);
+    EXPECT_EQ(position(), (std::array<double, 3>{1, 0, 0}));
+    EXPECT_TRUE(machine.isTracking());
     EXPECT_TRUE(points.isEmpty());
     machine.execute(Variant("AD 0"));
     machine.execute(Variant("AG Soravin.ScanSegment 0.5,WM X5"));
