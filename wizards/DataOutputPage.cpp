@@ -375,15 +375,19 @@ void DataOutputPage::cmdSaveClicked()
 {
     HandlerErrors::Run([this] {
         QFileDialog *dialog = saveAsDialog();
+        // Setting the filters selects the first; a name of no known type keeps the one the
+        // operator chose last time.
+        int filterIndex = int(m_nameFilters.indexOf(dialog->selectedNameFilter()));
         dialog->setNameFilters(m_nameFilters);
 
-        int filterIndex = -1;
         if (!m_dialogFileName.isEmpty()) {
             const QString extension = QFileInfo(m_txtFileName->text()).suffix();
             const QString pattern = QStringLiteral("*.") + extension;
-            for (int i = 0; !extension.isEmpty() && i < m_filterPatterns.size() && filterIndex < 0; ++i) {
-                if (m_filterPatterns.at(i).contains(pattern, Qt::CaseInsensitive))
+            for (int i = 0; !extension.isEmpty() && i < m_filterPatterns.size(); ++i) {
+                if (m_filterPatterns.at(i).contains(pattern, Qt::CaseInsensitive)) {
                     filterIndex = i;
+                    break;
+                }
             }
         } else {
             m_dialogFileName = NextDefaultFileName();

@@ -835,4 +835,81 @@ TEST_F(DataOutputPageTest, TheUnknownScanAsksForQDataAndKeepsNoOldData)
     EXPECT_EQ(control<QGroupBox>(names::fraAddInfo)->title(), LoadText(124076));
 }
 
+// Each choice sets the type and the Q-Data boxes; the next dialog opens with the filter of the
+// chosen extension, or keeps its filter for an extension it has none for.
+TEST_F(DataOutputPageTest, TheUnknownScanShowsQDataBoxesOnlyForQDataFiles)
+{
+    open(WizardKind::Unknown);
+    const struct
+    {
+        const char *typed;
+        qint16 outputFileType;
+        bool qDataBoxes;
+        const char *filterNextTime;
+    } steps[] = {
+        {"a.dat", 4, true, "Q-Data (*.dat)"},
+        {"a.igs", 3, false, "IGES (*.igs)"},
+        {"b.DAT", 4, true, "Q-Data (*.dat)"},
+        // No type of this wizard: the boxes and the dialog's filter stay as they were.
+        {"notes.txt", 0, true, "Q-Data (*.dat)"},
+        {"a.dxf", 2, false, "DXF (*.dxf)"},
+        {"a.cdl", 5, false, "CADL (*.cdl)"},
+        {"a.csv", 1, false, "CSV (*.csv)"},
+    };
+    const char *filterOffered = "CSV (*.csv)";
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.typed);
+        const auto seen = saveAs(m_dir.filePath(QLatin1String(step.typed)));
+        EXPECT_EQ(seen->nameFilter, QLatin1String(filterOffered));
+        EXPECT_EQ(control<QLineEdit>(names::txtFileName)->text(), QLatin1String(step.typed));
+        EXPECT_EQ(shared().OutputFileType, step.outputFileType);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(control(ControlName(names::lblQData, i))->isVisible(), step.qDataBoxes) << i;
+            EXPECT_EQ(control(ControlName(names::txtQData, i))->isVisible(), step.qDataBoxes) << i;
+        }
+        EXPECT_EQ(control<QGroupBox>(names::fraAddInfo)->title(),
+                  LoadText(step.qDataBoxes ? 124078 : 124076));
+        // The IGES box is never shown, not even for an IGES file.
+        EXPECT_FALSE(control(names::txtIGES)->isVisibleTo(m_form->window()));
+        EXPECT_FALSE(control(names::txtIGES)->isEnabled());
+        EXPECT_TRUE(nextEnabled());
+        filterOffered = step.filterNextTime;
+    }
+}
+
+// The dialog reports no error when cancelled: the page, the agent and the feature object keep
+// what they had, and only the default name's number has been taken.
+TEST_F(DataOutputPageTest, ACancelledSaveAsOfTheUnknownScanLeavesEverythingAsItWas)
+{
+    m_dir.write(QStringLiteral("Program.ini"), "[LastSeqUsed]\nUnknownScanFile=2\n");
+    m_agent.fileName = QStringLiteral("kept");
+    open(WizardKind::Unknown);
+    const auto first = saveAs(QString());
+    EXPECT_EQ(first->fileName, QStringLiteral("UNKNOWN3"));
+    EXPECT_EQ(first->nameFilter, QStringLiteral("CSV (*.csv)"));
+    EXPECT_EQ(modUtilities::ReadIniString(m_informationFile, QStringLiteral("LastSeqUsed"),
+                                          QStringLiteral("UnknownScanFile")),
+              QStringLiteral("3"));
+    EXPECT_EQ(control<QLineEdit>(names::txtFileName)->text(), QString());
+    EXPECT_EQ(m_agent.fileName, QStringLiteral("kept"));
+    EXPECT_EQ(shared().OutputFileType, 0);
+    EXPECT_FALSE(control(ControlName(names::txtQData, 0))->isVisible());
+    EXPECT_FALSE(nextEnabled());
+
+    const QString chosen = m_dir.filePath(QStringLiteral("part.dat"));
+    saveAs(chosen);
+    const auto again = saveAs(QString());
+    EXPECT_EQ(again->fileName, QStringLiteral("part.dat"));
+    EXPECT_EQ(again->nameFilter, QStringLiteral("Q-Data (*.dat)"));
+    EXPECT_EQ(control<QLineEdit>(names::txtFileName)->text(), QStringLiteral("part.dat"));
+    EXPECT_EQ(m_agent.fileName, chosen);
+    EXPECT_EQ(shared().OutputFileType, 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(control(ControlName(names::txtQData, i))->isVisible()) << i;
+    EXPECT_EQ(control<QGroupBox>(names::fraAddInfo)->title(), LoadText(124078));
+    EXPECT_EQ(fmc("OldScanDataFile"), Variant());
+    EXPECT_EQ(fmc("AppendScanData"), Variant());
+    EXPECT_TRUE(nextEnabled());
+}
+
 } // namespace
