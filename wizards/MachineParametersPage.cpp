@@ -9,6 +9,7 @@
 #include "WizardPageHost.h"
 #include "WizardState.h"
 #include "WizardVariant.h"
+#include "WorkingPlaneBox.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Placement.h"
@@ -78,15 +79,14 @@ constexpr qint32 MillimetreText = 124035;
 // The query commands leave X, Y and Z of a tolerance in these registers.
 const std::array<QString, 3> ToleranceRegisters{QStringLiteral("s7"), QStringLiteral("s8"),
                                                 QStringLiteral("s10")};
-// Axis letters and plane names are the machine language's own words, the same in every language.
+// Axis letters are the machine language's own words, the same in every language.
 const std::array<QString, 3> AxisLabels{QStringLiteral("X:"), QStringLiteral("Y:"), QStringLiteral("Z:")};
-const std::array<QString, 3> PlaneNames{QStringLiteral("XY"), QStringLiteral("YZ"), QStringLiteral("ZX")};
 
 // The plane option of a first-axis number (2 = X, 3 = Y, 4 = Z), or -1 when there is none.
 int planeOfFirstAxis(qint16 s1)
 {
     const int index = s1 - 2;
-    return index >= 0 && index < int(PlaneNames.size()) ? index : -1;
+    return index >= 0 && index < int(WorkingPlaneBox::planeNames().size()) ? index : -1;
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &objectName, const QString &designText)
@@ -214,15 +214,10 @@ MachineParametersPage::createToleranceGroup(const ToleranceFrame &layout, int gr
 
 void MachineParametersPage::createWorkingPlane()
 {
-    m_fraWrkPlane = new QGroupBox(QStringLiteral("[Working Plane]"), this);
-    m_fraWrkPlane->setObjectName(m_variant.planeFrameName);
-    ui::placeInTwips(m_fraWrkPlane, WorkingPlaneArea);
+    m_fraWrkPlane = WorkingPlaneBox::create(this, m_variant.planeFrameName, names::optWrkPlane,
+                                            WorkingPlaneArea, m_optWrkPlane);
     for (int index = 0; index < int(m_optWrkPlane.size()); ++index) {
-        auto *option = new QRadioButton(PlaneNames[index], m_fraWrkPlane);
-        option->setObjectName(ControlName(names::optWrkPlane, index));
-        // No wider than its text: a radio button answers clicks on its indicator and text only.
-        ui::placeInTwips(option, 480 + index * 1800, 330, 735, 300);
-        m_optWrkPlane[index] = option;
+        QRadioButton *option = m_optWrkPlane[index];
         connect(option, &QRadioButton::pressed, this, [this, index] { optWrkPlanePressed(index); });
         connect(option, &QRadioButton::toggled, this,
                 [this, index](bool checked) { optWrkPlaneToggled(index, checked); });
@@ -627,7 +622,7 @@ void MachineParametersPage::showWorkingPlane(int index)
 
 bool MachineParametersPage::applyWorkingPlane(int index)
 {
-    const QString &plane = PlaneNames[index];
+    const QString &plane = WorkingPlaneBox::planeNames()[std::size_t(index)];
     automation::Dispatch &fmc = host().FMC();
     m_planeIndex = index;
     if (fmc.get(QStringLiteral("ActivePlane")).toString().compare(plane, Qt::CaseInsensitive) != 0) {

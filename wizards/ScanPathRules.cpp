@@ -50,20 +50,13 @@ const ScanPathRules SoftScanRules{
     .initialValuesFromFeature = true,
 };
 
-// The unknown scan wizard keeps a taught normal too; its spatial teaching and direction options
-// are steps of their own.
-const ScanPathRules UnknownScanRules{
-    .resetsNormalOnEveryLoad = false,
-    .thirdAxisHeldOnlyWhenLocked = false,
-    .altitudeMayBeNegative = true,
-    .teachAlwaysCompensates = false,
-    .startResetNormal = ResetNormal::DepIndAxis,
-    .endResetKeepsThirdAxis = true,
-    .parameterRows = TouchProbeRows,
-    .directionListName = ScanPathPageNames::cboScanDirection,
-    .trackActiveBox = false,
-    .initialValuesFromFeature = false,
-};
+// The unknown scan wizard's page is the touch scan's but keeps a taught normal; its spatial
+// teaching and direction options are steps of their own.
+const ScanPathRules UnknownScanRules = [] {
+    ScanPathRules rules = TouchScanRules;
+    rules.resetsNormalOnEveryLoad = false;
+    return rules;
+}();
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "SoftProbePageNames.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
+#include "WorkingPlaneBox.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Placement.h"
 #include "support/ControlName.h"
@@ -31,9 +32,6 @@ constexpr qint32 ThirdAxisText = 124088;
 // The same words as the machine parameters page's working plane frame.
 constexpr qint32 WorkingPlaneTitle = 124181;
 
-// Plane names are the machine language's own words, the same in every language.
-const std::array<QString, 3> PlaneNames{QStringLiteral("XY"), QStringLiteral("YZ"), QStringLiteral("ZX")};
-
 } // namespace
 
 SoftProbePage::SoftProbePage(WizardPageHost &host, int pageIndex, QWidget *parent)
@@ -58,16 +56,10 @@ SoftProbePage::SoftProbePage(WizardPageHost &host, int pageIndex, QWidget *paren
     connect(m_chkThirdAxis, &QCheckBox::toggled, this,
             [this](bool checked) { HandlerErrors::Run([this, checked] { chkThirdAxisClicked(checked); }); });
 
-    m_fraWrkPlane = new QGroupBox(QStringLiteral("[Working Plane]"), this);
-    m_fraWrkPlane->setObjectName(names::fraWrkPlane);
-    ui::placeInTwips(m_fraWrkPlane, WorkingPlaneArea);
+    m_fraWrkPlane = WorkingPlaneBox::create(this, names::fraWrkPlane, names::optWrkPlane, WorkingPlaneArea,
+                                            m_optWrkPlane);
     for (int index = 0; index < int(m_optWrkPlane.size()); ++index) {
-        auto *option = new QRadioButton(PlaneNames[index], m_fraWrkPlane);
-        option->setObjectName(ControlName(names::optWrkPlane, index));
-        // No wider than its text: a radio button answers clicks on its indicator and text only.
-        ui::placeInTwips(option, 480 + index * 1800, 330, 735, 300);
-        m_optWrkPlane[index] = option;
-        connect(option, &QRadioButton::clicked, this,
+        connect(m_optWrkPlane[index], &QRadioButton::clicked, this,
                 [this, index] { HandlerErrors::Run([this, index] { optWrkPlaneClicked(index); }); });
     }
 }
@@ -123,5 +115,5 @@ void SoftProbePage::optWrkPlaneClicked(int index)
 {
     // The feature's plane only: the machine keeps its own, and the scan path page keeps its
     // direction options.
-    host().FMC().put(QStringLiteral("ActivePlane"), PlaneNames[index]);
+    host().FMC().put(QStringLiteral("ActivePlane"), WorkingPlaneBox::planeNames()[std::size_t(index)]);
 }
