@@ -227,35 +227,18 @@ void Machine::executeOne(const QString &command)
 
 void Machine::moveTo(const QString &command)
 {
-    // "AM X<x>,Y<y>,Z<z>": an axis left out keeps its value. A term that names no axis, repeats
-    // one or holds no finite number refuses the whole move, as does a target beyond reach: a
-    // real controller does not guess where the operator meant to go.
+    // "AM X<x>,Y<y>,Z<z>": an axis left out keeps its value. A move whose terms cannot all be
+    // taken, or whose target lies beyond reach, is refused whole: a real controller does not guess
+    // where the operator meant to go.
     const QString rest = command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
-    const double scale = m_inches ? kMillimetresPerInch : 1.0;
-    std::array<double, 3> position{m_x, m_y, m_z};
-    std::array<bool, 3> given{};
-    for (const QString &part : rest.split(QLatin1Char(','))) {
-        const QString item = part.trimmed();
-        const int axis = item.isEmpty() ? -1 : int(QStringLiteral("XYZ").indexOf(item.at(0).toUpper()));
-        const std::optional<double> value = axis < 0 ? std::nullopt : CommandNumber::read(item.mid(1));
-        if (!value || given[std::size_t(axis)]) {
-            fail(CommandRefusedStatus,
-                 QStringLiteral(
-                     "\"%1\": a move takes the terms X, Y and Z once each, each with a finite number")
-                     .arg(command));
-            return;
-        }
-        given[std::size_t(axis)] = true;
-        position[std::size_t(axis)] = *value * scale;
-    }
-    if (!std::all_of(position.cbegin(), position.cend(), [](double c) { return std::abs(c) <= kReachMm; })) {
-        fail(CommandRefusedStatus,
-             QStringLiteral("\"%1\": the target is beyond the machine's reach of %2 %3 on each axis")
-                 .arg(command, QString::number(kReachMm / scale, 'g', 10),
-                      m_inches ? QStringLiteral("in") : QStringLiteral("mm")));
+    const MoveTarget read = rest.trimmed().isEmpty()
+                                ? MoveTarget{{}, {}, QStringLiteral("a move needs at least one axis term")}
+                                : readMoveTarget(rest.split(QLatin1Char(',')), false);
+    if (!read.problem.isEmpty()) {
+        fail(CommandRefusedStatus, QStringLiteral("\"%1\": %2").arg(command, read.problem));
         return;
     }
-    setPosition(position[0], position[1], position[2]);
+    setPosition(read.position[0], read.position[1], read.position[2]);
     endMotion();
 }
 

@@ -205,6 +205,16 @@ private:
     void writePositionRegisters();
     void moveAway();
     void moveTo(const QString &command);
+    // The target of a move's axis terms ("X10"; "YI-2.5" incremental where allowed): each axis at
+    // most once, each value wholly a finite number, the target within reach; an axis left out
+    // keeps its coordinate. A single empty term is no term. problem says why the terms are refused.
+    struct MoveTarget
+    {
+        std::array<double, 3> position{};
+        std::array<bool, 3> given{};
+        QString problem;
+    };
+    MoveTarget readMoveTarget(const QStringList &terms, bool incrementalAllowed) const;
     void vectorTouch(const QString &command);
     void endMotion();
     // Soft scanning (MachineTracking.cpp).

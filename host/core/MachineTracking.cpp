@@ -135,6 +135,46 @@ void Machine::backOffSurface()
     writePositionRegisters();
 }
 
+Machine::MoveTarget Machine::readMoveTarget(const QStringList &terms, bool incrementalAllowed) const
+{
+    const double scale = m_inches ? kMillimetresPerInch : 1.0;
+    MoveTarget read;
+    read.position = {m_x, m_y, m_z};
+    if (terms.size() == 1 && terms.at(0).trimmed().isEmpty())
+        return read;
+    for (const QString &untrimmed : terms) {
+        const QString term = untrimmed.trimmed();
+        const int axis = term.isEmpty() ? -1 : int(kAxes.indexOf(term.at(0).toUpper()));
+        if (axis < 0) {
+            read.problem = QStringLiteral("\"%1\" is no term of X, Y or Z").arg(term);
+            return read;
+        }
+        if (read.given[std::size_t(axis)]) {
+            read.problem = QStringLiteral("the axis %1 is given twice").arg(kAxes.at(axis));
+            return read;
+        }
+        const bool incremental =
+            incrementalAllowed && term.size() > 1 && term.at(1).toUpper() == QLatin1Char('I');
+        const std::optional<double> value = CommandNumber::read(term.mid(incremental ? 2 : 1));
+        if (!value) {
+            read.problem = QStringLiteral("\"%1\" holds no number").arg(term);
+            return read;
+        }
+        read.given[std::size_t(axis)] = true;
+        double &coordinate = read.position[std::size_t(axis)];
+        coordinate = *value * scale + (incremental ? coordinate : 0.0);
+    }
+    for (const double c : read.position) {
+        if (!(std::abs(c) <= ReachMm)) {
+            read.problem = QStringLiteral("the target is beyond the machine's reach of %1 %2 on each axis")
+                               .arg(QString::number(ReachMm / scale, 'g', 10),
+                                    m_inches ? QStringLiteral("in") : QStringLiteral("mm"));
+            return read;
+        }
+    }
+    return read;
+}
+
 void Machine::scanSegment(const QString &command)
 {
     const double scale = m_inches ? kMillimetresPerInch : 1.0;
@@ -153,30 +193,13 @@ void Machine::scanSegment(const QString &command)
         return refuse(
             QStringLiteral("the increment must be followed by \"AM\" or \"WM\" and the axis terms"));
 
-    SurfaceTracker::Vector target{m_x, m_y, m_z};
-    std::array<bool, 3> given{false, false, false};
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString term = (i == 1 ? move.mid(2) : parts.at(i)).trimmed();
-        if (term.isEmpty() && i == 1 && parts.size() == 2)
-            break;
-        const int axis = term.isEmpty() ? -1 : int(kAxes.indexOf(term.at(0).toUpper()));
-        if (axis < 0)
-            return refuse(QStringLiteral("\"%1\" is no term of X, Y or Z").arg(term));
-        if (given[std::size_t(axis)])
-            return refuse(QStringLiteral("the axis %1 is given twice").arg(kAxes.at(axis)));
-        const bool incremental = term.size() > 1 && term.at(1).toUpper() == QLatin1Char('I');
-        const std::optional<double> value = CommandNumber::read(term.mid(incremental ? 2 : 1));
-        if (!value)
-            return refuse(QStringLiteral("\"%1\" holds no number").arg(term));
-        given[std::size_t(axis)] = true;
-        target[std::size_t(axis)] = *value * scale + (incremental ? target[std::size_t(axis)] : 0.0);
-    }
-    for (const double c : target) {
-        if (!(std::abs(c) <= ReachMm))
-            return refuse(QStringLiteral("the target is beyond the machine's reach of %1 %2 on each axis")
-                              .arg(QString::number(ReachMm / scale, 'g', 10),
-                                   m_inches ? QStringLiteral("in") : QStringLiteral("mm")));
-    }
+    QStringList terms = parts.mid(1);
+    terms[0] = move.mid(2);
+    const MoveTarget read = readMoveTarget(terms, true);
+    if (!read.problem.isEmpty())
+        return refuse(read.problem);
+    const SurfaceTracker::Vector target = read.position;
+    const std::array<bool, 3> &given = read.given;
     if (!(*increment * scale <= ReachMm))
         return refuse(QStringLiteral("the increment is beyond the machine's reach"));
     if (!m_tracker.isTracking())
