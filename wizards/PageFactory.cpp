@@ -7,7 +7,9 @@
 #include "ModePage.h"
 #include "MotionEditPage.h"
 #include "ScanPathPage.h"
+#include "ScanPathRules.h"
 #include "SoftProbePage.h"
+#include "UnknownScanPathPage.h"
 #include "WizardPageHost.h"
 
 WizardPage *createPage(PageType type, WizardPageHost &host, int pageIndex, QWidget *parent)
@@ -22,6 +24,8 @@ WizardPage *createPage(PageType type, WizardPageHost &host, int pageIndex, QWidg
             return new MachineParametersPage(*variant, host, pageIndex, parent);
         break;
     case PageType::ScanPath:
+        if (scanPathRules(host.variant().kind).scanInSpace)
+            return new UnknownScanPathPage(host, pageIndex, parent);
         return new ScanPathPage(host, pageIndex, parent);
     case PageType::MotionEdit:
         return new MotionEditPage(host, pageIndex, parent);

@@ -71,6 +71,13 @@ QLabel *makeLabel(QWidget *parent, const QString &objectName, const QString &des
 } // namespace
 
 ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
+    : ScanPathPage(host, pageIndex, parent, OwnParameters::Yes)
+{
+    createAdditionalParametersFrame();
+    watchBoxes(BoxCount);
+}
+
+ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent, OwnParameters)
     : WizardPage(host, pageIndex, parent)
     , m_rules(scanPathRules(host.variant().kind))
 {
@@ -82,13 +89,15 @@ ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
 
     createStartPointFrame();
     createEndPointFrame();
-    createAdditionalParametersFrame();
+}
 
+void ScanPathPage::watchBoxes(int count)
+{
     m_boxWatcher =
         new NumberBoxWatcher({[this](int n, int &keyAscii) { boxKeyPressed(n, keyAscii); },
                               [this](int n) { boxFocusGained(n); }, [this](int n) { boxFocusLost(n); }},
                              this);
-    for (int n = 0; n < BoxCount; ++n) {
+    for (int n = 0; n < count; ++n) {
         QLineEdit *box = m_txtData[n];
         box->setObjectName(ControlName(names::txtData, n));
         box->setMaxLength(modUtilities::NumberTextMaxLength);
@@ -234,7 +243,7 @@ void ScanPathPage::createAdditionalParametersFrame()
     }
 }
 
-QToolBar *ScanPathPage::makeToolbar(QWidget *parent, const QString &name, bool withCopyToEnd)
+QToolBar *ScanPathPage::makeToolbar(QWidget *parent, const QString &name, bool startPoint)
 {
     auto *toolbar = new QToolBar(parent);
     toolbar->setObjectName(name);
@@ -248,14 +257,13 @@ QToolBar *ScanPathPage::makeToolbar(QWidget *parent, const QString &name, bool w
         action->setToolTip(QString::fromLatin1(designTip));
         return action;
     };
-    const bool startPoint = withCopyToEnd;
     // Teaching needs the machine online; the first visit of the page decides.
     QAction *teach = addButton(names::keyTeach, ScanPathImages::teach(),
                                startPoint ? "[Teach Start Point]" : "[Teach End Point]");
     teach->setEnabled(false);
     addButton(names::keyReset, ScanPathImages::reset(),
               startPoint ? "[Reset Start Point Values]" : "[Reset End Point Values]");
-    if (withCopyToEnd)
+    if (startPoint && m_rules.startCopiesToEnd)
         addButton(names::keyCopyToEnd, ScanPathImages::copyToEnd(), "[Copy Start Point to End Point]");
 
     connect(toolbar, &QToolBar::actionTriggered, this, [this, startPoint](QAction *action) {
@@ -312,15 +320,20 @@ void ScanPathPage::initPageValues()
 
 void ScanPathPage::loadCaptions()
 {
-    m_lblHeading->setText(LoadText(124064));
-    m_fraStartPoint->setTitle(LoadText(124059));
-    m_fraEndPoint->setTitle(LoadText(124058));
-    m_fraAddParameters->setTitle(LoadText(124056));
+    loadPointCaptions();
     for (const ScanParameterRow &row : m_rules.parameterRows)
         m_lblScanParam[row.labelIndex]->setText(LoadText(row.textId));
     if (m_chkTrackActive)
         m_chkTrackActive->setText(LoadText(124189));
     m_lblDepIndAxis->setText(LoadText(124061));
+}
+
+void ScanPathPage::loadPointCaptions()
+{
+    m_lblHeading->setText(LoadText(124064));
+    m_fraStartPoint->setTitle(LoadText(124059));
+    m_fraEndPoint->setTitle(LoadText(124058));
+    m_fraAddParameters->setTitle(LoadText(124056));
 
     struct Tip
     {
@@ -520,6 +533,8 @@ void ScanPathPage::boxChanged(int n)
 
 bool ScanPathPage::thirdAxisFollows()
 {
+    if (m_rules.scanInSpace)
+        return false;
     return !m_rules.thirdAxisHeldOnlyWhenLocked || host().state().lockAxis;
 }
 

@@ -26,7 +26,8 @@ class ScanPathPage : public WizardPage
     Q_OBJECT
 
 public:
-    // The boxes txtData(0)..(10).
+    // The boxes txtData(0)..(10) of a scan in the working plane. A scan in space shares the
+    // first nine and numbers its own after them.
     enum Box {
         FirstPositionBox = 0,  // x0, y0, z0
         SurfaceNormalBox = 3,  // I, J, K
@@ -35,6 +36,7 @@ public:
         AltitudeBox = 10,
         BoxCount = 11,
     };
+    static constexpr int MaxBoxCount = 15;
 
     // A point taught on the machine, with the direction the probe was moved away from it.
     struct TaughtPoint
@@ -54,32 +56,78 @@ public:
 
     // Applies one value, named by a box's keyword, to the page's copies and the feature object.
     // A text that is not a number changes nothing.
-    void SetKeywordValue(const QString &tag, const QString &text);
+    virtual void SetKeywordValue(const QString &tag, const QString &text);
 
     // Asks the operator to touch the part, then waits until the probe has been moved away from
     // the surface by more than 1 mm in the working plane. Nothing when the operator asked to
     // leave the page (Next, Back, Cancel) or the wizard was closed meanwhile: then the page may
     // be gone, and the caller must not touch it.
     std::optional<TaughtPoint> TeachPointInPlane(const QString &prompt);
+    // The same in space: the probe's retreat counts along all three axes, so the normal may point
+    // anywhere.
+    std::optional<TaughtPoint> TeachPointSpatial(const QString &prompt);
 
     // Slot of an axis index (2 = X, 3 = Y, 4 = Z) in a point or vector; raises error 9 for any
     // other index.
     static int axisSlot(qint16 axis);
     static constexpr double MillimetresPerInch = 25.4;
 
+protected:
+    // For a page that builds its own additional parameters frame: the heading and the two point
+    // frames only. It then names and watches its boxes with watchBoxes.
+    enum class OwnParameters { Yes };
+    ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent, OwnParameters);
+
+    // Names boxes txtData(0) to (count - 1), which must all exist, and routes their keys, focus
+    // and changes to the handlers below.
+    void watchBoxes(int count);
+    // Texts of the heading, the three frames and the toolbar buttons; whether teaching is possible.
+    void loadPointCaptions();
+
+    void setBoxText(int n, const QString &text);
+    virtual void boxChanged(int n);
+    virtual void boxKeyPressed(int n, int &keyAscii);
+    virtual QString boxFormat(int n) const;
+    double numberIn(int n) const;
+
+    void showFirstPosition();
+    void showSecondPosition();
+    void showSurfaceNormal();
+    void sendFirstPosition();
+    void sendSecondPosition();
+    void sendSurfaceNormal();
+    void sendDirectionVector();
+    static void EnableEntry(QWidget *control);
+    static void DisableEntry(QWidget *control);
+
+    const ScanPathRules &m_rules;
+    std::array<QString, MaxBoxCount> m_tags;
+    std::array<QLineEdit *, MaxBoxCount> m_txtData{};
+
+    // The page's copies of the scan definition, in the display unit.
+    std::array<double, 3> m_firstPosition{};
+    std::array<double, 3> m_surfaceNormal{};
+    std::array<double, 3> m_secondPosition{};
+    std::array<double, 3> m_directionVector{};
+
+    QLabel *m_lblHeading = nullptr;
+    QGroupBox *m_fraStartPoint = nullptr;
+    QGroupBox *m_fraEndPoint = nullptr;
+    QGroupBox *m_fraAddParameters = nullptr;
+    std::array<QLabel *, 6> m_lblStartPoint{};
+    std::array<QLabel *, 3> m_lblEndPoint{};
+    QToolBar *m_tlbarStartPoint = nullptr;
+    QToolBar *m_tlbarEndPoint = nullptr;
+
 private:
     void createStartPointFrame();
     void createEndPointFrame();
     void createAdditionalParametersFrame();
-    QToolBar *makeToolbar(QWidget *parent, const QString &name, bool withCopyToEnd);
+    QToolBar *makeToolbar(QWidget *parent, const QString &name, bool startPoint);
+    std::optional<TaughtPoint> teachPoint(const QString &prompt, bool inSpace);
 
-    void setBoxText(int n, const QString &text);
-    void boxChanged(int n);
-    void boxKeyPressed(int n, int &keyAscii);
     void boxFocusGained(int n);
     void boxFocusLost(int n);
-    QString boxFormat(int n) const;
-    double numberIn(int n) const;
 
     void fillDirectionList(qint16 s1, qint16 s2);
     void cboScanDirectionClicked();
@@ -88,41 +136,16 @@ private:
     void chkTrackActiveClicked(bool checked);
     void enablePlaneEntries(qint16 s3);
     QWidget *enableLockableEntries(qint16 s1, qint16 s3);
-    static void EnableEntry(QWidget *control);
-    static void DisableEntry(QWidget *control);
 
     void tlbarStartPointClicked(const QString &key);
     void tlbarEndPointClicked(const QString &key);
-    void showFirstPosition();
-    void showSecondPosition();
-    void showSurfaceNormal();
-    void sendFirstPosition();
-    void sendSecondPosition();
-    void sendSurfaceNormal();
-    void sendDirectionVector();
+    void resetSurfaceNormal();
     bool thirdAxisFollows();
 
-    const ScanPathRules &m_rules;
     NumberBoxWatcher *m_boxWatcher = nullptr;
-    std::array<QString, BoxCount> m_tags;
-
-    // The page's copies of the scan definition, in the display unit.
-    std::array<double, 3> m_firstPosition{};
-    std::array<double, 3> m_surfaceNormal{};
-    std::array<double, 3> m_secondPosition{};
-    std::array<double, 3> m_directionVector{};
     double m_distTouch = 0.0;
     double m_altitude = 0.0;
 
-    QLabel *m_lblHeading = nullptr;
-    QGroupBox *m_fraStartPoint = nullptr;
-    QGroupBox *m_fraEndPoint = nullptr;
-    QGroupBox *m_fraAddParameters = nullptr;
-    std::array<QLabel *, 6> m_lblStartPoint{};
-    std::array<QLabel *, 3> m_lblEndPoint{};
-    std::array<QLineEdit *, BoxCount> m_txtData{};
-    QToolBar *m_tlbarStartPoint = nullptr;
-    QToolBar *m_tlbarEndPoint = nullptr;
     std::array<QLabel *, 5> m_lblScanParam{}; // the elements the rules' rows name
     QComboBox *m_cboScanDirection = nullptr;  // named by the rules
     QComboBox *m_cboIndAxis = nullptr;

@@ -16,7 +16,7 @@ inline constexpr QLatin1String tlbarEndPoint("tlbarEndPoint");
 inline constexpr QLatin1String fraAddParameters("fraAddParameters");
 // array; the rows of the additional parameters frame, as the page's rules place them
 inline constexpr QLatin1String lblScanParam("lblScanParam");
-inline constexpr QLatin1String txtData("txtData"); // array 0..10
+inline constexpr QLatin1String txtData("txtData"); // array 0..10; 0..14 in the unknown scan wizard
 // The initial scan direction list: "cboScanDirection" in the touch and unknown scan wizards,
 // "cboInitDirection" in the soft scan wizard.
 inline constexpr QLatin1String cboScanDirection("cboScanDirection");
@@ -29,6 +29,12 @@ inline constexpr QLatin1String picScanGraphics("picScanGraphics"); // array 0..3
 // The dependent/independent axis list of the unknown scan wizard; hidden in the other wizards.
 inline constexpr QLatin1String cboDepIndAxis("cboDepIndAxis");
 inline constexpr QLatin1String lblDepIndAxis("lblDepIndAxis");
+
+// The unknown scan wizard's direction options round its direction picture: 0 to 5 "+x", "-x",
+// "+y", "-y", "+z", "-z", 6 "[Other]" with the I, J, K labels and boxes txtData(9)..(11).
+inline constexpr QLatin1String optScanDirection("optScanDirection"); // array 0..6
+inline constexpr QLatin1String lblScanDirect("lblScanDirect");       // array 0..2
+inline constexpr QLatin1String Picture1("Picture1");                 // array; this page holds element 0
 
 // Keys of the toolbar buttons, which are also the buttons' object names.
 inline constexpr QLatin1String keyTeach("Teach");

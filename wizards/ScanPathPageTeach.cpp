@@ -51,7 +51,7 @@ bool finite(const std::array<double, 3> &point)
 void ScanPathPage::tlbarStartPointClicked(const QString &key)
 {
     if (key == names::keyTeach) {
-        const std::optional<TaughtPoint> taught = TeachPointInPlane(StartPointPrompt);
+        const std::optional<TaughtPoint> taught = teachPoint(StartPointPrompt, m_rules.scanInSpace);
         if (!taught)
             return;
         m_firstPosition = taught->point;
@@ -64,25 +64,34 @@ void ScanPathPage::tlbarStartPointClicked(const QString &key)
         m_firstPosition = {0.0, 0.0, 0.0};
         showFirstPosition();
         sendFirstPosition();
-        if (m_rules.startResetNormal == ResetNormal::WorkingPlane) {
-            m_surfaceNormal = {0.0, 0.0, 0.0};
-            m_surfaceNormal[axisSlot(host().state().s2)] = 1.0;
-        } else {
-            const QString axes = host().FMC().get(QStringLiteral("DepIndAxis")).toString().toUpper();
-            if (axes == QLatin1String("XY") || axes == QLatin1String("XZ"))
-                m_surfaceNormal = {1.0, 0.0, 0.0};
-            else if (axes == QLatin1String("YX") || axes == QLatin1String("YZ"))
-                m_surfaceNormal = {0.0, 1.0, 0.0};
-            else if (axes == QLatin1String("ZX") || axes == QLatin1String("ZY"))
-                m_surfaceNormal = {0.0, 0.0, 1.0};
-        }
-        showSurfaceNormal();
-        sendSurfaceNormal();
+        resetSurfaceNormal();
     } else if (key == names::keyCopyToEnd) {
         m_secondPosition = m_firstPosition;
         showSecondPosition();
         sendSecondPosition();
     }
+}
+
+void ScanPathPage::resetSurfaceNormal()
+{
+    if (m_rules.startResetNormal == ResetNormal::WorkingPlane) {
+        m_surfaceNormal = {0.0, 0.0, 0.0};
+        m_surfaceNormal[axisSlot(host().state().s2)] = 1.0;
+    } else {
+        // A pair of axes the page does not know leaves the normal as it was.
+        static const QStringList Pairs = {QStringLiteral("XY"), QStringLiteral("XZ"), QStringLiteral("YX"),
+                                          QStringLiteral("YZ"), QStringLiteral("ZX"), QStringLiteral("ZY")};
+        const QString axes = host().FMC().get(QStringLiteral("DepIndAxis")).toString().toUpper();
+        if (Pairs.contains(axes)) {
+            const int first = axes.at(0).unicode() - 'X';
+            const int second = axes.at(1).unicode() - 'X';
+            m_surfaceNormal = {0.0, 0.0, 0.0};
+            m_surfaceNormal[m_rules.startResetNormal == ResetNormal::DepIndAxisLeftOut ? 3 - first - second
+                                                                                       : first] = 1.0;
+        }
+    }
+    showSurfaceNormal();
+    sendSurfaceNormal();
 }
 
 void ScanPathPage::tlbarEndPointClicked(const QString &key)
@@ -91,11 +100,11 @@ void ScanPathPage::tlbarEndPointClicked(const QString &key)
     std::array<double, 3> &end = m_secondPosition;
     const std::array<double, 3> &start = m_firstPosition;
     if (key == names::keyTeach) {
-        const std::optional<TaughtPoint> taught = TeachPointInPlane(EndPointPrompt);
+        const std::optional<TaughtPoint> taught = teachPoint(EndPointPrompt, m_rules.scanInSpace);
         if (!taught)
             return;
         const std::array<double, 3> &p = taught->point;
-        if (m_rules.thirdAxisHeldOnlyWhenLocked && !host().state().lockAxis) {
+        if (!thirdAxisFollows()) {
             end = p;
         } else {
             switch (s1) {
@@ -139,6 +148,16 @@ void ScanPathPage::tlbarEndPointClicked(const QString &key)
 
 std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointInPlane(const QString &prompt)
 {
+    return teachPoint(prompt, false);
+}
+
+std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointSpatial(const QString &prompt)
+{
+    return teachPoint(prompt, true);
+}
+
+std::optional<ScanPathPage::TaughtPoint> ScanPathPage::teachPoint(const QString &prompt, bool inSpace)
+{
     // Each command waits in the agent's event loop, where anything may happen: the operator may
     // press Next, Back or Cancel, and the host may end the agent and with it this page.
     const QPointer<ScanPathPage> alive(this);
@@ -169,11 +188,16 @@ std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointInPlane(const Q
             teach->setEnabled(true);
     });
 
-    automation::Dispatch *mlb = &host().MLB();
-    const std::array<qint16, 3> axes{mlb->get(QStringLiteral("s1")).toInteger(),
-                                     mlb->get(QStringLiteral("s2")).toInteger(),
-                                     mlb->get(QStringLiteral("s3")).toInteger()};
+    // In a working plane the point is read along the plane's axes and the retreat counts along its
+    // first two; in space along X, Y and Z, all three counting.
+    std::array<qint16, 3> axes{2, 3, 4};
+    if (!inSpace) {
+        automation::Dispatch &mlb = host().MLB();
+        axes = {mlb.get(QStringLiteral("s1")).toInteger(), mlb.get(QStringLiteral("s2")).toInteger(),
+                mlb.get(QStringLiteral("s3")).toInteger()};
+    }
     const std::array<int, 3> slots{axisSlot(axes[0]), axisSlot(axes[1]), axisSlot(axes[2])};
+    const int counted = inSpace ? 3 : 2;
     auto position = [this, &axes](int i) {
         return host().MLB().get(QStringLiteral("s"), {Variant(axes[i]), Variant(qint16(0))}).toDouble();
     };
@@ -182,7 +206,10 @@ std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointInPlane(const Q
         return std::nullopt;
     const double radius = host().MLB().get(QStringLiteral("s7")).toDouble() / 2.0;
 
-    if (!send(QStringLiteral("QU @") + prompt + QLatin1Char('@')))
+    // ",$C" asks the machine for the touch in any direction, not only within the plane.
+    const QString query = QStringLiteral("QU @") + prompt + QLatin1Char('@') +
+                          (inSpace ? QStringLiteral(",$C") : QString());
+    if (!send(query))
         return std::nullopt;
     const std::array<double, 3> touched{position(0), position(1), position(2)};
     // A position that is not a number would become a point and a normal of nothing; the operator
@@ -201,8 +228,7 @@ std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointInPlane(const Q
     // farther than 1 mm, the same length in either unit.
     const double limit =
         host().FMC().get(QStringLiteral("InchMode")).toBool() ? 1.0 / MillimetresPerInch : 1.0;
-    double d1 = 0.0;
-    double d2 = 0.0;
+    std::array<double, 3> d{};
     double distance = 0.0;
     int queries = 0;
     do {
@@ -218,21 +244,18 @@ std::optional<ScanPathPage::TaughtPoint> ScanPathPage::TeachPointInPlane(const Q
             notANumber(now);
             return std::nullopt;
         }
-        d1 = now[0] - touched[0];
-        d2 = now[1] - touched[1];
+        for (int i = 0; i < counted; ++i)
+            d[i] = now[i] - touched[i];
         // hypot does not overflow where the squares would.
-        distance = std::hypot(d1, d2);
+        distance = inSpace ? std::hypot(d[0], d[1], d[2]) : std::hypot(d[0], d[1]);
     } while (!(distance > limit && std::isfinite(distance)));
 
     TaughtPoint taught;
-    taught.normal[slots[0]] = d1 / distance;
-    taught.normal[slots[1]] = d2 / distance;
-    taught.normal[slots[2]] = 0.0;
-
     const bool compensate = m_rules.teachAlwaysCompensates || host().state().probeCompensation;
     const double offset = compensate ? radius : 0.0;
-    taught.point[slots[0]] = touched[0] - offset * taught.normal[slots[0]];
-    taught.point[slots[1]] = touched[1] - offset * taught.normal[slots[1]];
-    taught.point[slots[2]] = touched[2];
+    for (int i = 0; i < 3; ++i) {
+        taught.normal[slots[i]] = d[i] / distance;
+        taught.point[slots[i]] = touched[i] - offset * taught.normal[slots[i]];
+    }
     return taught;
 }

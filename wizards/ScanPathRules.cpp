@@ -31,6 +31,8 @@ const ScanPathRules TouchScanRules{
     .directionListName = ScanPathPageNames::cboScanDirection,
     .trackActiveBox = false,
     .initialValuesFromFeature = false,
+    .startCopiesToEnd = true,
+    .scanInSpace = false,
 };
 
 // A soft probe tracks the surface: the taught normal stays, the radius always counts, and the
@@ -48,13 +50,20 @@ const ScanPathRules SoftScanRules{
     .directionListName = ScanPathPageNames::cboInitDirection,
     .trackActiveBox = true,
     .initialValuesFromFeature = true,
+    .startCopiesToEnd = true,
+    .scanInSpace = false,
 };
 
-// The unknown scan wizard's page is the touch scan's but keeps a taught normal; its spatial
-// teaching and direction options are steps of their own.
+// The unknown scan wizard scans in space: nothing is held to a plane, the taught normal stays,
+// and the end point is where the operator puts it. Its parameter rows are its page's own.
 const ScanPathRules UnknownScanRules = [] {
     ScanPathRules rules = TouchScanRules;
     rules.resetsNormalOnEveryLoad = false;
+    rules.startResetNormal = ResetNormal::DepIndAxisLeftOut;
+    rules.endResetKeepsThirdAxis = false;
+    rules.parameterRows = {};
+    rules.startCopiesToEnd = false;
+    rules.scanInSpace = true;
     return rules;
 }();
 

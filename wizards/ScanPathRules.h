@@ -27,6 +27,9 @@ struct ScanParameterRow
 enum class ResetNormal {
     DepIndAxis,   // the feature's dependent/independent axis pair: its first axis
     WorkingPlane, // the working plane's second axis
+    // The axis the dependent/independent pair leaves out: the pair spans the surface, the
+    // normal stands on it.
+    DepIndAxisLeftOut,
 };
 
 // What the scan path pages of the wizards do differently. Each wizard's page is this page with
@@ -56,6 +59,13 @@ struct ScanPathRules
     // The form's initialization starts the increment from the feature's DistTouch and hands the
     // page's normal, direction vector, independent axis and scan direction to the feature.
     bool initialValuesFromFeature;
+    // The start point's toolbar offers "Copy Start Point to End Point": in a working plane the end
+    // often lies beside the start on the same wall.
+    bool startCopiesToEnd;
+    // The scan runs in space rather than in the working plane: points are taught along all three
+    // axes and the scan sets off along an axis direction or a vector of the operator's. The page
+    // is then UnknownScanPathPage, with its own additional parameters frame.
+    bool scanInSpace;
 };
 
 const ScanPathRules &scanPathRules(WizardKind kind);

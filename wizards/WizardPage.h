@@ -33,11 +33,9 @@ public:
     // The unknown scan wizard came back from its advanced pages to this page. Its scan path page
     // sets up its direction options again for the probe now chosen (touch or soft).
     virtual void returnedFromAdvancedSettings() {}
-    // The machine's altitude was changed on the machine parameters page; the scan path page takes
-    // the text, in the display format, into its altitude box and from there to the feature object.
-    // Interim: the scan path page of the unknown scan wizard (its direction options, the targets
-    // and altitude boxes) is still being built; until it is, the page overrides neither hook and
-    // both do nothing.
+    // The machine's altitude was changed on the machine parameters page; the unknown scan
+    // wizard's scan path page takes the text, in the display format, into its altitude box and
+    // from there to the feature object.
     virtual void machineAltitudeChanged(const QString &text) { Q_UNUSED(text) }
 
 protected:
