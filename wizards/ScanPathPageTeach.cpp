@@ -207,8 +207,8 @@ std::optional<ScanPathPage::TaughtPoint> ScanPathPage::teachPoint(const QString 
     const double radius = host().MLB().get(QStringLiteral("s7")).toDouble() / 2.0;
 
     // ",$C" asks the machine for the touch in any direction, not only within the plane.
-    const QString query = QStringLiteral("QU @") + prompt + QLatin1Char('@') +
-                          (inSpace ? QStringLiteral(",$C") : QString());
+    const QString query =
+        QStringLiteral("QU @") + prompt + QLatin1Char('@') + (inSpace ? QStringLiteral(",$C") : QString());
     if (!send(query))
         return std::nullopt;
     const std::array<double, 3> touched{position(0), position(1), position(2)};

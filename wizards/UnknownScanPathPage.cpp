@@ -30,9 +30,9 @@ using modStringRes::LoadText;
 namespace {
 
 constexpr const char *BoxTags[UnknownScanPathPage::SpatialBoxCount] = {
-    "FirstPosition.x",   "FirstPosition.y",   "FirstPosition.z",   "SurfaceNormal.i",  "SurfaceNormal.j",
-    "SurfaceNormal.k",   "SecondPosition.x",  "SecondPosition.y",  "SecondPosition.z", "DirectionVector.i",
-    "DirectionVector.j", "DirectionVector.k", "DistTouch",         "NoTargets",        "Altitude",
+    "FirstPosition.x",   "FirstPosition.y",   "FirstPosition.z",  "SurfaceNormal.i",  "SurfaceNormal.j",
+    "SurfaceNormal.k",   "SecondPosition.x",  "SecondPosition.y", "SecondPosition.z", "DirectionVector.i",
+    "DirectionVector.j", "DirectionVector.k", "DistTouch",        "NoTargets",        "Altitude",
 };
 
 const QString UnitVectorFormat = QStringLiteral("0.000000");
@@ -50,9 +50,12 @@ struct AxisOption
 constexpr QRect PictureArea(4140, 840, 1200, 1200);
 
 const AxisOption AxisOptions[6] = {
-    {"+x", "+X", {1.0, 0.0, 0.0}, {5400, 1290, 600, 300}},  {"-x", "-X", {-1.0, 0.0, 0.0}, {3480, 1290, 600, 300}},
-    {"+y", "+Y", {0.0, 1.0, 0.0}, {5400, 660, 600, 300}},   {"-y", "-Y", {0.0, -1.0, 0.0}, {3480, 1920, 600, 300}},
-    {"+z", "+Z", {0.0, 0.0, 1.0}, {4440, 510, 600, 300}},   {"-z", "-Z", {0.0, 0.0, -1.0}, {4440, 2070, 600, 300}},
+    {"+x", "+X", {1.0, 0.0, 0.0}, {5400, 1290, 600, 300}},
+    {"-x", "-X", {-1.0, 0.0, 0.0}, {3480, 1290, 600, 300}},
+    {"+y", "+Y", {0.0, 1.0, 0.0}, {5400, 660, 600, 300}},
+    {"-y", "-Y", {0.0, -1.0, 0.0}, {3480, 1920, 600, 300}},
+    {"+z", "+Z", {0.0, 0.0, 1.0}, {4440, 510, 600, 300}},
+    {"-z", "-Z", {0.0, 0.0, -1.0}, {4440, 2070, 600, 300}},
 };
 // Chosen at design, before any pair of axes is.
 constexpr int DesignOption = 5;
@@ -160,7 +163,8 @@ void UnknownScanPathPage::createSpatialParametersFrame()
 
 void UnknownScanPathPage::createDirectionOptions(QWidget *frame)
 {
-    m_lblScanParam[3] = makeLabel(frame, ControlName(names::lblScanParam, 3), QStringLiteral("[Automatic Tracking]"));
+    m_lblScanParam[3] =
+        makeLabel(frame, ControlName(names::lblScanParam, 3), QStringLiteral("[Automatic Tracking]"));
     ui::placeInTwips(m_lblScanParam[3], 3360, 180, 2700, 300);
 
     m_picture = new SpatialDirectionPicture(frame);
@@ -170,8 +174,8 @@ void UnknownScanPathPage::createDirectionOptions(QWidget *frame)
     m_directionGroup = new QButtonGroup(this);
     for (int i = 0; i <= OtherOption; ++i) {
         const bool other = i == OtherOption;
-        auto *option = new QRadioButton(other ? QStringLiteral("[Other]") : QString::fromLatin1(AxisOptions[i].caption),
-                                        frame);
+        auto *option = new QRadioButton(
+            other ? QStringLiteral("[Other]") : QString::fromLatin1(AxisOptions[i].caption), frame);
         option->setObjectName(ControlName(names::optScanDirection, i));
         ui::placeInTwips(option, other ? QRect(6180, 420, 1400, 300) : AxisOptions[i].area);
         m_directionGroup->addButton(option, i);
@@ -379,7 +383,8 @@ void UnknownScanPathPage::boxKeyPressed(int n, int &keyAscii)
 
 QString UnknownScanPathPage::boxFormat(int n) const
 {
-    if ((n >= SurfaceNormalBox && n < SecondPositionBox) || (n >= DirectionVectorBox && n < SpatialIncrementBox))
+    if ((n >= SurfaceNormalBox && n < SecondPositionBox) ||
+        (n >= DirectionVectorBox && n < SpatialIncrementBox))
         return UnitVectorFormat;
     if (n == TargetsBox)
         return TargetsFormat;
@@ -414,12 +419,18 @@ void UnknownScanPathPage::TouchProbeDirections()
             const int checked = checkedOption();
             bool chosen = checked == OtherOption;
             for (int i = 0; i < 6; ++i) {
-                const bool enabled = std::find(row.enabled.begin(), row.enabled.end(), i) != row.enabled.end();
+                const bool enabled =
+                    std::find(row.enabled.begin(), row.enabled.end(), i) != row.enabled.end();
                 m_optScanDirection[i]->setEnabled(enabled);
                 chosen = chosen || (enabled && i == checked);
             }
             m_optScanDirection[OtherOption]->setEnabled(true);
-            if (!chosen)
+            // The option kept is applied again: the form's design and the start in the working
+            // plane need not agree (the design's "-z" against a start along +Z), and the scan must
+            // go where the page shows.
+            if (chosen)
+                optScanDirectionClicked(checked);
+            else
                 chooseOption(row.chosen);
             break;
         }

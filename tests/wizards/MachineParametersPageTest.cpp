@@ -837,6 +837,15 @@ INSTANTIATE_TEST_SUITE_P(
                       UnknownParameterCase{3, "TOUCHSPEED", "TD"}, UnknownParameterCase{4, "BACKOFF", "BO"},
                       UnknownParameterCase{5, "CLEARANCE", "CL"}, UnknownParameterCase{6, "ALTITUDE", "AL"}));
 
+TEST_F(UnknownDccTabTest, ANewAltitudeAlsoGoesToTheScanPathPageAndTheFeature)
+{
+    openDccTab();
+    m_agent.answers[QStringLiteral("AL")] = 7.25;
+    QTest::mouseClick(dcc(6), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("txtData(14)"))->text(), QStringLiteral("7.2500"));
+    EXPECT_DOUBLE_EQ(m_agent.fmc->value(QStringLiteral("Altitude")).toDouble(), 7.25);
+}
+
 TEST_F(UnknownDccTabTest, TheTableSpeedIsShownButNotChanged)
 {
     openDccTab();
