@@ -34,7 +34,9 @@ Agent::Agent(const AgentVariant &variant)
                 .form = *this,
                 .run = m_run,
                 .cursor = m_cursor,
-                .openInsertDialog = [this] { currentAgentDialogs().insertCommand(*this); }})
+                .openInsertDialog = [this](const QString &insertKey) {
+                    currentAgentDialogs().insertCommand(*this, insertKey);
+                }})
 {}
 
 Agent::~Agent()

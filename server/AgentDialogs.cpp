@@ -35,7 +35,8 @@ AgentDialogs AgentDialogs::standard()
         const auto forget = qScopeGuard([&agent] { agent.setOpenDialogCloser({}); });
         return display.Invoke(&agent);
     };
-    dialogs.insertCommand = [](Agent &agent) {
+    dialogs.insertCommand = [](Agent &agent, const QString &insertKey) {
+        Q_UNUSED(insertKey)
         // Interim: the insert DCC command dialog comes with its own step of the wizard. Until it
         // exists, Insert takes the way of a dialog that cannot be opened; the list is unchanged.
         modMessageBox::ShowMessageBox(modStringRes::LoadText(113023), modMessageBox::Critical,

@@ -15,8 +15,9 @@ struct AgentDialogs
     std::function<qint16(Agent &agent, QString &featureName)> inspectionReport;
     // The scan display of plotted points.
     std::function<qint16(Agent &agent)> scanDisplay;
-    // The motion edit page's Insert: a command to insert before the selected line.
-    std::function<void(Agent &agent)> insertCommand;
+    // The motion edit page's Insert: commands to insert before the record of insertKey, any
+    // number of them until the operator closes the dialog.
+    std::function<void(Agent &agent, const QString &insertKey)> insertCommand;
 
     // The system's own dialogs.
     static AgentDialogs standard();

@@ -116,8 +116,22 @@ void CommandListPlayer::runEditRequest()
 
 void CommandListPlayer::openInsertDialog()
 {
-    if (m_links.openInsertDialog)
-        m_links.openInsertDialog();
+    if (!m_links.openInsertDialog)
+        return;
+    // The dialog inserts before the selected line; before the solve record when END is selected,
+    // and before the record the cursor stands on when the selection is the current line.
+    MotionEditView &view = motionEdit();
+    const QString selected = view.MESelectedKey();
+    view.setMEInsertKey(selected);
+    QString insertKey = selected;
+    if (selected == kEndKey) {
+        insertKey = view.MESolveKey();
+    } else if (selected == view.MECurrentKey()) {
+        CommandRecord record;
+        if (m_links.cursor.current(record))
+            insertKey = record.key;
+    }
+    m_links.openInsertDialog(insertKey);
 }
 
 void CommandListPlayer::insertRecord(const QString &sKey, const QString &sCmd, qint16 iType)

@@ -42,7 +42,8 @@ public:
         CommandListForm &form;
         RunState &run;
         CommandListCursor &cursor;
-        std::function<void()> openInsertDialog; // the Insert button's dialog
+        // The Insert button's dialog, inserting before the record of the key it is given.
+        std::function<void(const QString &insertKey)> openInsertDialog;
     };
 
     explicit CommandListPlayer(Links links);

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -831,20 +832,47 @@ TEST_F(CommandListTest, DeleteAndUndeleteMarkTheSelectedLineAndTheRecord)
     EXPECT_EQ(view(*agent).tagOf(QStringLiteral("END")), QStringLiteral("END")) << "END is no record";
 }
 
-TEST_F(CommandListTest, InsertWithoutItsDialogShowsTheFailureAndLeavesTheList)
+TEST_F(CommandListTest, InsertOpensItsDialogBeforeTheSelectedLineOrTheSolveRecord)
 {
-    auto agent = start<TouchScan>();
-    testsupport::MessageAnswerer answerer;
-    QStringList before;
-    run(*agent, {[&] {
-        before = host.commandList.texts();
-        view(*agent).MEButtonClick(QStringLiteral("Insert"));
-    }});
-    ASSERT_EQ(answerer.shown.size(), 1);
-    EXPECT_EQ(answerer.shown.at(0).text, modStringRes::LoadText(113023));
-    EXPECT_EQ(answerer.shown.at(0).title, QStringLiteral("Fake Wizard"));
-    EXPECT_EQ(before.size(), kList.size());
-    EXPECT_EQ(host.commandList.texts(), before);
+    struct Case
+    {
+        const char *name;
+        const char *selected; // text of the selected record, or "END"
+        const char *before;   // the record the dialog inserts before
+        bool becomesCurrent;
+    };
+    const Case cases[] = {{"current line", "AM X0,Y0,Z10", "AM X0,Y0,Z10", true},
+                          {"another line", "AM X9,Y0,Z10", "AM X9,Y0,Z10", false},
+                          {"END", "END", "SOLVE", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList keysGiven;
+        // The dialog inserts two commands before it is closed, as an operator may.
+        Agent::setDialogsForTesting({.insertCommand = [&keysGiven](Agent &agent, const QString &insertKey) {
+            keysGiven << insertKey;
+            agent.InternalInsertCommand(insertKey, QStringLiteral("AM X7,Y7,Z7"), 11);
+            agent.InternalInsertCommand(insertKey, QStringLiteral("SU INTERNAL,X7"), 75);
+        }});
+        const auto reset = qScopeGuard([] { Agent::setDialogsForTesting({}); });
+        auto agent = start<TouchScan>();
+        run(*agent, {[&] {
+            view(*agent).selected =
+                c.selected == QLatin1String("END") ? QStringLiteral("END") : key(c.selected);
+            view(*agent).MEButtonClick(QStringLiteral("Insert"));
+        }});
+        ASSERT_EQ(keysGiven.size(), 1);
+        EXPECT_EQ(keysGiven.at(0), key(QLatin1String(c.before)));
+        const QStringList texts = host.commandList.texts();
+        const qsizetype at = texts.indexOf(QLatin1String(c.before));
+        ASSERT_GE(at, 2);
+        EXPECT_EQ(texts.mid(at - 2, 2), QStringList({"AM X7,Y7,Z7", "SU INTERNAL,X7"}));
+        EXPECT_EQ(host.commandList.flagsOf(key(QStringLiteral("AM X7,Y7,Z7"))), 11);
+        EXPECT_EQ(host.commandList.flagsOf(key(QStringLiteral("SU INTERNAL,X7"))), 75);
+        const QStringList lines = view(*agent).keys();
+        const QString beforeLine = c.selected == QLatin1String("END") ? QStringLiteral("END") : key(c.before);
+        EXPECT_EQ(lines.indexOf(key(QStringLiteral("SU INTERNAL,X7"))) + 1, lines.indexOf(beforeLine));
+        EXPECT_EQ(view(*agent).MECurrentKey() == key(QStringLiteral("AM X7,Y7,Z7")), c.becomesCurrent);
+    }
 }
 
 TEST_F(CommandListTest, RestartSendsTheSetupAgainFromTheTop)
