@@ -19,6 +19,7 @@
 #include "platform/io/ApplicationDirectory.h"
 #include "platform/registry/Registry.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,9 @@ struct HostSession::Asking
     qsizetype current = 0;
     Machine::OperatorQuestion question;
     QPointer<HostPrompt> prompt;
+    // The window the operator was working in: the prompt is a window of its own, and once it is
+    // answered the operator goes on there (a teach's next step, the next box to type in).
+    QPointer<QWidget> returnTo;
 };
 
 namespace {
@@ -566,6 +570,7 @@ void HostSession::run(const Pending &command, const QStringList &texts, qsizetyp
             asking->texts = texts;
             asking->current = i;
             asking->question = *question;
+            asking->returnTo = QApplication::activeWindow();
             ask(std::move(asking), QString());
             return;
         }
@@ -637,7 +642,12 @@ void HostSession::answered(bool accepted, const QString &text)
     m_transcript->add(QStringLiteral("prompt %1 -> %2")
                           .arg(Transcript::format(Variant(command)),
                                Transcript::format(accepted ? Variant(text) : Variant::null())));
+    const auto returnToOperatorWindow = [&asking] {
+        if (asking->returnTo && asking->returnTo->isVisible())
+            asking->returnTo->activateWindow();
+    };
     if (!accepted && asking->question.cancelAborts) {
+        returnToOperatorWindow();
         // The operator did not touch: there is nothing to report, and the agent must not read
         // a position as the touch.
         m_transcript->add(QStringLiteral("host-abort %1").arg(asking->command.id));
@@ -657,6 +667,7 @@ void HostSession::answered(bool accepted, const QString &text)
             return;
         }
     }
+    returnToOperatorWindow();
     run(asking->command, asking->texts, asking->current + 1);
     resumePending();
 }

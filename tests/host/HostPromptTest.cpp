@@ -169,6 +169,36 @@ TEST_F(HostPromptTest, OtherCommandsWaitBehindThePromptAndCompleteInOrder)
     EXPECT_EQ(s7(), 7.0);
 }
 
+// The prompt is a window of its own: once it is answered, cancelled or answered after a second
+// asking, the operator goes on in the window they were working in.
+TEST_F(HostPromptTest, TheOperatorsWindowIsActiveAgainOnceThePromptIsAnswered)
+{
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case
+    {
+        const char *command;
+        QList<const char *> answers; // nullptr: Cancel
+    };
+    const Case cases[] = {
+        {"QU @Measure Start Point@,$C", {"touch"}},
+        {"QU @Measure End Point@", {nullptr}},
+        {"AG Pirnel.Agent TOUCHTOLERANCE", {"0.1, 0.2", "0.01"}},
+    };
+    for (const Case &c : cases) {
+        post(Variant(c.command));
+        for (const char *text : c.answers) {
+            host::HostPrompt *prompt = openPrompt();
+            ASSERT_TRUE(prompt) << c.command;
+            answer(prompt, text);
+        }
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; })) << c.command;
+    }
+}
+
 TEST_F(HostPromptTest, AbortOrTerminateClosesThePrompt)
 {
     const qint32 id = post(Variant("AG Pirnel.Agent OVERDRIVE"));
