@@ -60,15 +60,15 @@ constexpr PlaneGraphics GraphicsByPlane[] = {
     {"ZX", {"+X", "+Z", "-X", "-Z"}},
 };
 
-QLabel *makeLabel(QWidget *parent, const QString &objectName, const QString &designText)
+} // namespace
+
+QLabel *ScanPathPage::makeLabel(QWidget *parent, const QString &objectName, const QString &designText)
 {
     auto *label = new QLabel(designText, parent);
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
-
-} // namespace
 
 ScanPathPage::ScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)
     : ScanPathPage(host, pageIndex, parent, OwnParameters::Yes)

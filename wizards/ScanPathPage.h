@@ -84,6 +84,7 @@ protected:
     // Texts of the heading, the three frames and the toolbar buttons; whether teaching is possible.
     void loadPointCaptions();
 
+    static QLabel *makeLabel(QWidget *parent, const QString &objectName, const QString &designText);
     void setBoxText(int n, const QString &text);
     virtual void boxChanged(int n);
     virtual void boxKeyPressed(int n, int &keyAscii);

@@ -116,13 +116,6 @@ constexpr qint32 SoftProbeHeading = 124060;
 constexpr qint32 TouchProbeHeading = 124070;
 constexpr qint32 OtherCaption = 124068;
 
-QLabel *makeLabel(QWidget *parent, const QString &objectName, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    return label;
-}
-
 } // namespace
 
 UnknownScanPathPage::UnknownScanPathPage(WizardPageHost &host, int pageIndex, QWidget *parent)

@@ -90,6 +90,20 @@ const QList<std::pair<qint32, QString>> kList = {
     {kSend | kSolve, "SOLVE"},          // 8
 };
 
+// Where recorded and inserted commands go, by the selected line: before it, before the solve
+// record for END; a command inserted before the current line becomes current.
+struct InsertPosition
+{
+    const char *name;
+    const char *selected; // text of the selected record, or "END"
+    const char *before;   // the record the command goes before
+    bool becomesCurrent;
+};
+
+const InsertPosition kInsertPositions[] = {{"current line", "AM X0,Y0,Z10", "AM X0,Y0,Z10", true},
+                                           {"another line", "AM X9,Y0,Z10", "AM X9,Y0,Z10", false},
+                                           {"END", "END", "SOLVE", false}};
+
 class CommandListTest : public AgentFixture
 {
 protected:
@@ -682,17 +696,7 @@ TEST_F(CommandListTest, AHostAbortStopsTheRunWithAMessage)
 
 TEST_F(CommandListTest, RecordInsertsFormattedMovesBeforeTheSelectedLineOrTheSolveRecord)
 {
-    struct Case
-    {
-        const char *name;
-        const char *selected; // text of the selected record, or "END"
-        const char *before;   // the record the move goes before
-        bool becomesCurrent;
-    };
-    const Case cases[] = {{"current line", "AM X0,Y0,Z10", "AM X0,Y0,Z10", true},
-                          {"another line", "AM X9,Y0,Z10", "AM X9,Y0,Z10", false},
-                          {"END", "END", "SOLVE", false}};
-    for (const Case &c : cases) {
+    for (const InsertPosition &c : kInsertPositions) {
         SCOPED_TRACE(c.name);
         host.posted.clear();
         host.commandList.targets.clear();
@@ -834,17 +838,7 @@ TEST_F(CommandListTest, DeleteAndUndeleteMarkTheSelectedLineAndTheRecord)
 
 TEST_F(CommandListTest, InsertOpensItsDialogBeforeTheSelectedLineOrTheSolveRecord)
 {
-    struct Case
-    {
-        const char *name;
-        const char *selected; // text of the selected record, or "END"
-        const char *before;   // the record the dialog inserts before
-        bool becomesCurrent;
-    };
-    const Case cases[] = {{"current line", "AM X0,Y0,Z10", "AM X0,Y0,Z10", true},
-                          {"another line", "AM X9,Y0,Z10", "AM X9,Y0,Z10", false},
-                          {"END", "END", "SOLVE", false}};
-    for (const Case &c : cases) {
+    for (const InsertPosition &c : kInsertPositions) {
         SCOPED_TRACE(c.name);
         QStringList keysGiven;
         // The dialog inserts two commands before it is closed, as an operator may.
