@@ -86,6 +86,8 @@ private:
     bool m_noProbeFile = false;
     bool m_okChosen = false;
     bool m_cancelChosen = false;
+    // The caller's touch-screen flag; it would open the keypad for the axis fields, which a
+    // selection without a move never enables.
     bool m_touchScreen = false;
     bool m_largeFormat = false;
 };
