@@ -164,6 +164,4 @@ private:
     bool m_pendingCaptions = true;
     // The remembered absolute [0] and incremental [1] text of X, Y, Z and W.
     std::array<std::array<QString, 2>, 4> m_axisTexts;
-    // Set while the dialog itself changes a box, so the change is not taken as the operator's.
-    bool m_settingBoxes = false;
 };

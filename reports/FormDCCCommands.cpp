@@ -130,7 +130,7 @@ std::optional<QString> FormDCC::trackingCommand() const
             const std::optional<double> value = boxNumber(box);
             if (!value)
                 return std::nullopt;
-            parts << FormatNumberText(*value, m_fmt);
+            parts << FormatNumberText(*value, DirectionFormat);
         }
         return QStringLiteral("AK ") + parts.join(QLatin1Char(','));
     }

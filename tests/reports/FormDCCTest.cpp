@@ -5,8 +5,12 @@
 #include "UiFixture.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Twips.h"
+#include "support/ScreenRes.h"
 #include "support/SharedVariables.h"
 #include "support/modStringRes.h"
+#include "support/modUtilities.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -130,6 +134,46 @@ TEST_F(FormDCCTest, OpensWithItsCaptionsByIdAndInsertDisabledUntilATypeIsChosen)
     // Typing a point changes nothing while no type is chosen.
     type("txtX", "5");
     EXPECT_FALSE(insertEnabled());
+}
+
+TEST_F(FormDCCTest, TheButtonRowRunsFromHelpAtTheRightInTheCallersSizes)
+{
+    for (const bool largeFont : {false, true}) {
+        m_form = std::make_unique<FormDCC>();
+        m_current = m_form.get();
+        ASSERT_TRUE(m_form->Initialize(&agent, false, largeFont));
+        ScreenRes sizes;
+        sizes.InitializeForScreen();
+        sizes.setTouchScreen(largeFont);
+        const QSize expected(ui::toPixelsX(sizes.CmdButtonWidth()), ui::toPixelsY(sizes.CmdButtonHeight()));
+        const std::string label = largeFont ? "large" : "desktop";
+
+        const QWidget *page = control(QStringLiteral("picFrame(0)"));
+        EXPECT_EQ(button("cmdHelp")->geometry().right(), page->geometry().right()) << label;
+        const char *row[] = {"cmdHelp", "cmdClose", "cmdInsert", "cmdSelectTip"};
+        for (int i = 0; i < 4; ++i) {
+            const QRect place = button(row[i])->geometry();
+            EXPECT_NEAR(place.width(), expected.width(), 1) << label << " " << row[i];
+            EXPECT_NEAR(place.height(), expected.height(), 1) << label << " " << row[i];
+            EXPECT_EQ(place.top(), button("cmdHelp")->geometry().top()) << label << " " << row[i];
+            if (i > 0) {
+                EXPECT_NEAR(button(row[i - 1])->geometry().left() - place.right() - 1, ui::toPixelsX(120), 1)
+                    << label << " " << row[i];
+            }
+        }
+        EXPECT_GT(button("cmdHelp")->geometry().top(), page->geometry().bottom()) << label;
+        EXPECT_GE(m_form->height(), button("cmdHelp")->geometry().bottom() + 1) << label;
+        EXPECT_EQ(button("cmdQueryMP")->font().pointSize(), sizes.LabelFontSize()) << label;
+    }
+}
+
+TEST_F(FormDCCTest, HelpOpensTheTopicOfTheDialog)
+{
+    ASSERT_TRUE(modUtilities::FindHelpFile(1033, modUtilities::HelpBaseName));
+    open();
+    click(button("cmdHelp"));
+    ASSERT_NE(ui::HelpWindow::instance(), nullptr);
+    EXPECT_EQ(ui::HelpWindow::instance()->topic(), 12009);
 }
 
 TEST_F(FormDCCTest, QueryMPFollowsTheMachineAtEveryActivation)
@@ -370,6 +414,14 @@ TEST_F(FormDCCTest, EachTypeInsertsItsCommandAtTheInsertKey)
              t.type(QStringLiteral("txtTracking(2)"), QStringLiteral("0"));
          },
          "AK 0.5,0.5,0", 75},
+        {"other, three decimals", FormDCC::Tracking, 2,
+         [](T &t) {
+             t.chooseTracking(6);
+             t.type(QStringLiteral("txtTracking(0)"), QStringLiteral("-0.25"));
+             t.type(QStringLiteral("txtTracking(1)"), QStringLiteral("0"));
+             t.type(QStringLiteral("txtTracking(2)"), QStringLiteral("0.968"));
+         },
+         "AK -0.25,0,0.968", 75},
         {"back off", FormDCC::Tracking, 2, tracking(7), "AD", 75},
         {"remain", FormDCC::Tracking, 2, tracking(8), "AD 0", 75},
     };
