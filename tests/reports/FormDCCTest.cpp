@@ -800,6 +800,26 @@ TEST_F(FormDCCTest, SelectTipInsertsTheChosenTipsCommandAsAMove)
     EXPECT_EQ(insert().command, QStringLiteral("SU INTERNAL,X4"));
 }
 
+TEST_F(FormDCCTest, ShowSelfBringsTheInnermostWindowToTheFront)
+{
+    FormDCC &form = open();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.ShowSelf();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // While the select-tip dialog is open, it is the one in front.
+    QWidget selectTip;
+    selectTip.setObjectName(QStringLiteral("FormSelectTip"));
+    selectTip.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ShowSelf();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&selectTip));
+}
+
 TEST_F(FormDCCTest, OnATouchScreenABoxTakesTheKeypadsNumber)
 {
     open(true);
