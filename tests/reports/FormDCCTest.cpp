@@ -1,10 +1,7 @@
 #include "reports/FormDCC.h"
 
-#include "FakeDccAgent.h"
-#include "ModalAnswerer.h"
-#include "UiFixture.h"
+#include "FormDCCFixture.h"
 
-#include "platform/automation/AutomationError.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Twips.h"
 #include "support/ScreenRes.h"
@@ -18,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -28,79 +24,11 @@
 #include <functional>
 #include <memory>
 
-using automation::Variant;
+using dcctest::FormDCCTest;
+using dcctest::InsertKey;
 using modStringRes::LoadText;
 
 namespace {
-
-constexpr const char *InsertKey = "K7";
-
-class FormDCCTest : public testsupport::UiFixture
-{
-public:
-    // A dialog initialized for the fake agent and shown (not modally: most tests work its
-    // controls directly; the one that needs exec() has its own).
-    FormDCC &open(bool touchScreen = false)
-    {
-        m_form = std::make_unique<FormDCC>();
-        EXPECT_TRUE(m_form->Initialize(&agent, touchScreen, false));
-        m_form->setInsertKey(QLatin1String(InsertKey));
-        m_current = m_form.get();
-        m_form->show();
-        // Leaving a box reformats it, which needs the focus events of an active window.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
-        return *m_form;
-    }
-
-    template<class T = QWidget>
-    T *control(const QString &name) const
-    {
-        T *found = m_current->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QLineEdit *box(const char *name) const { return control<QLineEdit>(QLatin1String(name)); }
-    QCheckBox *check(const char *name) const { return control<QCheckBox>(QLatin1String(name)); }
-    QPushButton *button(const char *name) const { return control<QPushButton>(QLatin1String(name)); }
-    QString text(const char *name) const { return box(name)->text(); }
-    bool insertEnabled() const { return button("cmdInsert")->isEnabled(); }
-
-    void click(QWidget *widget) const
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, widget->height() / 2));
-    }
-    void chooseType(int type) const { click(control(QStringLiteral("optType(%1)").arg(type))); }
-    void chooseTracking(int option) const { click(control(QStringLiteral("optTracking(%1)").arg(option))); }
-
-    // Types as a person does: click into the box, type over its text, and move on.
-    void type(const QString &name, const QString &keys) const
-    {
-        auto *target = control<QLineEdit>(name);
-        click(target);
-        target->setFocus(Qt::MouseFocusReason);
-        target->selectAll();
-        QTest::keyClicks(target, keys);
-        button("cmdClose")->setFocus(Qt::TabFocusReason);
-    }
-    void type(const char *name, const char *keys) const { type(QLatin1String(name), QLatin1String(keys)); }
-
-    // The command the dialog inserts for what is on it now; empty when Insert is disabled.
-    FakeDccAgent::Insertion insert()
-    {
-        const qsizetype before = agent.inserted.size();
-        click(button("cmdInsert"));
-        if (agent.inserted.size() == before)
-            return {};
-        return agent.inserted.constLast();
-    }
-
-    FakeDccAgent agent;
-    testsupport::MessageAnswerer messages;
-    std::unique_ptr<FormDCC> m_form;
-    // The dialog the helpers work on.
-    FormDCC *m_current = nullptr;
-};
 
 TEST_F(FormDCCTest, OpensWithItsCaptionsByIdAndInsertDisabledUntilATypeIsChosen)
 {
@@ -534,81 +462,6 @@ TEST_F(FormDCCTest, ADecimalCommaIsWrittenWithAPoint)
     EXPECT_EQ(insert().command, QStringLiteral("SU INTERNAL,X10.5,Y-0.25"));
 }
 
-TEST_F(FormDCCTest, QueryMPInDriveTakesThePositionFromTheTable)
-{
-    agent.coreData->setValue(QStringLiteral("s7"), qint16(1));
-    const double table[] = {1.5, -2, 30};
-    for (int i = 0; i < 3; ++i)
-        agent.coreData->setValue(QStringLiteral("s(%1,0)").arg(2 + i), table[i]);
-    open();
-    chooseType(FormDCC::Drive);
-    click(check("chkIncrY"));
-    type("txtY", "4");
-    bool waitPageShown = false;
-    agent.onSend[QStringLiteral("QP Q")] = [&] {
-        waitPageShown = control(QStringLiteral("picFrame(1)"))->isVisible() &&
-                        !control(QStringLiteral("picFrame(0)"))->isVisible() &&
-                        button("cmdCancel")->isVisible() && button("cmdCancel")->isDefault() &&
-                        !button("cmdInsert")->isVisible() && !button("cmdClose")->isVisible() &&
-                        !button("cmdSelectTip")->isVisible();
-        EXPECT_EQ(control<QLabel>(QStringLiteral("lblMsg"))->text(), LoadText(113088));
-    };
-    click(button("cmdQueryMP"));
-    EXPECT_TRUE(waitPageShown);
-    EXPECT_EQ(agent.sent, (QStringList{"QP Q", "IM", "PO D"}));
-    EXPECT_FALSE(check("chkIncrY")->isChecked());
-    EXPECT_EQ(text("txtX"), QStringLiteral("1.500"));
-    EXPECT_EQ(text("txtY"), QStringLiteral("-2.000"));
-    EXPECT_EQ(text("txtZ"), QStringLiteral("30.000"));
-    EXPECT_TRUE(control(QStringLiteral("picFrame(0)"))->isVisible());
-    EXPECT_FALSE(button("cmdCancel")->isVisible());
-    EXPECT_TRUE(button("cmdClose")->isVisible());
-    EXPECT_TRUE(button("cmdClose")->isDefault());
-    EXPECT_EQ(insert().command, QStringLiteral("AM X1.5,Y-2,Z30"));
-}
-
-TEST_F(FormDCCTest, QueryMPInTouchAsksAgainUntilTheMachineHasTouched)
-{
-    agent.coreData->setValue(QStringLiteral("s7"), qint16(0));
-    agent.coreData->setValue(QStringLiteral("s8"), 11.0);
-    agent.coreData->setValue(QStringLiteral("s10"), 12.0);
-    agent.coreData->setValue(QStringLiteral("s11"), -13.5);
-    int waits = 0;
-    agent.onSend[QStringLiteral("BZ 3,5")] = [&] {
-        if (++waits == 2)
-            agent.coreData->setValue(QStringLiteral("s7"), qint16(1));
-    };
-    open();
-    chooseType(FormDCC::Touch);
-    agent.onSend[QStringLiteral("QP Q")] = [&] {
-        EXPECT_EQ(control<QLabel>(QStringLiteral("lblMsg"))->text(), LoadText(113089));
-    };
-    click(button("cmdQueryMP"));
-    EXPECT_EQ(agent.sent, (QStringList{"QP Q", "BZ 3,5", "QP Q", "BZ 3,5", "QP Q"}));
-    EXPECT_EQ(text("txtX"), QStringLiteral("11.000"));
-    EXPECT_EQ(text("txtZ"), QStringLiteral("-13.500"));
-    EXPECT_EQ(insert().command, QStringLiteral("SU INTERNAL,X11,Y12,Z-13.5"));
-}
-
-TEST_F(FormDCCTest, CancelStopsTheQueryAndTellsTheHost)
-{
-    agent.coreData->setValue(QStringLiteral("s7"), qint16(0));
-    open();
-    chooseType(FormDCC::DriveWithTouch);
-    type("txtX", "3");
-    // The operator presses Cancel while the host waits for the touch.
-    agent.onSend[QStringLiteral("QP Q")] = [&] { click(button("cmdCancel")); };
-    click(button("cmdQueryMP"));
-    EXPECT_EQ(agent.sent, QStringList{"QP Q"});
-    EXPECT_EQ(agent.posted, QStringList{"%&17=1"});
-    // Set for the wait, and put back once the query is over: the wizard was not cancelled.
-    EXPECT_EQ(agent.cancelValues, (QList<bool>{true, false}));
-    EXPECT_EQ(text("txtX"), QStringLiteral("3.000"));
-    EXPECT_TRUE(control(QStringLiteral("picFrame(0)"))->isVisible());
-    EXPECT_FALSE(button("cmdCancel")->isVisible());
-    EXPECT_TRUE(m_current->isVisible());
-}
-
 struct ProbeCompCase
 {
     const char *word;
@@ -708,132 +561,6 @@ TEST_F(FormDCCTest, ADriveKeepsNoDirectionWithAProbeCompensation)
     EXPECT_FALSE(box("txtI")->isEnabled());
     type("txtX", "1");
     EXPECT_EQ(insert().command, QStringLiteral("AM X1"));
-}
-
-TEST_F(FormDCCTest, TheDialogStaysOpenForEveryInsertionUntilClose)
-{
-    FormDCC form;
-    ASSERT_TRUE(form.Initialize(&agent, false, false));
-    form.setInsertKey(QStringLiteral("K3"));
-    m_current = &form;
-    bool stillOpen = false;
-    testsupport::onModal(
-        &form,
-        [&](QWidget *) {
-            chooseType(FormDCC::Touch);
-            type("txtX", "1");
-            click(button("cmdInsert"));
-            type("txtX", "2");
-            click(button("cmdInsert"));
-            stillOpen = form.isVisible();
-            click(button("cmdClose"));
-        },
-        [](QWidget *window) { return window->isActiveWindow(); });
-    form.exec();
-    EXPECT_TRUE(stillOpen);
-    EXPECT_FALSE(form.isVisible());
-    ASSERT_EQ(agent.inserted.size(), 2);
-    EXPECT_EQ(agent.inserted.at(0).command, QStringLiteral("SU INTERNAL,X1"));
-    EXPECT_EQ(agent.inserted.at(1).command, QStringLiteral("SU INTERNAL,X2"));
-    EXPECT_EQ(agent.inserted.at(1).key, QStringLiteral("K3"));
-}
-
-TEST_F(FormDCCTest, TerminateEndsTheDialogAndLetsTheAgentGo)
-{
-    FormDCC form;
-    ASSERT_TRUE(form.Initialize(&agent, false, false));
-    testsupport::onModal(
-        &form, [&](QWidget *) { form.Terminate(); },
-        [](QWidget *window) { return window->isActiveWindow(); });
-    form.exec();
-    EXPECT_FALSE(form.isVisible());
-    // Without the agent, a button left to press does nothing.
-    form.findChild<QPushButton *>(QStringLiteral("cmdQueryMP"))->click();
-    EXPECT_TRUE(agent.sent.isEmpty());
-}
-
-TEST_F(FormDCCTest, SelectTipInsertsTheChosenTipsCommandAsAMove)
-{
-    FormDCC &form = open();
-    // Until the select-tip dialog is wired in, the button opens nothing and inserts nothing.
-    click(button("cmdSelectTip"));
-    EXPECT_TRUE(agent.inserted.isEmpty());
-
-    struct Call
-    {
-        automation::DispatchPtr context;
-        bool touch;
-        bool large;
-    };
-    QList<Call> calls;
-    bool choose = true;
-    form.setSelectTip([&](const automation::DispatchPtr &context, QString &command, bool touch, bool large) {
-        calls << Call{context, touch, large};
-        command = QStringLiteral("GT T2");
-        return choose;
-    });
-    click(button("cmdSelectTip"));
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls.at(0).context, agent.context);
-    EXPECT_FALSE(calls.at(0).touch);
-    ASSERT_EQ(agent.inserted.size(), 1);
-    EXPECT_EQ(agent.inserted.at(0).command, QStringLiteral("GT T2"));
-    EXPECT_EQ(agent.inserted.at(0).type, 11);
-    EXPECT_EQ(agent.inserted.at(0).key, QLatin1String(InsertKey));
-
-    choose = false;
-    click(button("cmdSelectTip"));
-    EXPECT_EQ(agent.inserted.size(), 1) << "cancelled";
-
-    // A failing dialog is told and leaves this one as it was.
-    chooseType(FormDCC::Touch);
-    type("txtX", "4");
-    form.setSelectTip([](const automation::DispatchPtr &, QString &, bool, bool) -> bool {
-        throw automation::AutomationError(5000, QStringLiteral("FormSelectTip"),
-                                          QStringLiteral("no probe file"));
-    });
-    click(button("cmdSelectTip"));
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown.at(0).text.contains(QStringLiteral("no probe file")));
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(text("txtX"), QStringLiteral("4.000"));
-    EXPECT_EQ(insert().command, QStringLiteral("SU INTERNAL,X4"));
-}
-
-TEST_F(FormDCCTest, ShowSelfBringsTheInnermostWindowToTheFront)
-{
-    FormDCC &form = open();
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    form.ShowSelf();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-
-    // While the select-tip dialog is open, it is the one in front.
-    QWidget selectTip;
-    selectTip.setObjectName(QStringLiteral("FormSelectTip"));
-    selectTip.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.ShowSelf();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&selectTip));
-}
-
-TEST_F(FormDCCTest, OnATouchScreenABoxTakesTheKeypadsNumber)
-{
-    open(true);
-    chooseType(FormDCC::Touch);
-    auto prompt = std::make_shared<QString>();
-    testsupport::answerModal(QStringLiteral("FormKeypad"), {"cmdDigit(5)", "cmdEnter"}, prompt);
-    click(box("txtY"));
-    EXPECT_EQ(*prompt, QStringLiteral("Y"));
-    EXPECT_EQ(text("txtY"), QStringLiteral("5"));
-    EXPECT_TRUE(insertEnabled());
-    // A disabled box opens nothing.
-    testsupport::ModalWatch watch(QStringLiteral("FormKeypad"));
-    click(box("txtW"));
-    EXPECT_FALSE(watch.opened);
 }
 
 } // namespace
