@@ -2,6 +2,7 @@
 
 #include "DccDialogAgent.h"
 #include "FormDCCNames.h"
+#include "FormSelectTip.h"
 
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Placement.h"
@@ -125,6 +126,7 @@ QLineEdit *makeBox(QWidget *parent, const QString &name, const QRect &twips)
 
 FormDCC::FormDCC(QWidget *parent)
     : QDialog(parent)
+    , m_selectTip(&FormSelectTip::selectTip)
 {
     setObjectName(names::form);
     setWindowTitle(QStringLiteral("[Insert DCC Command]"));

@@ -62,6 +62,7 @@ public:
     // Ends the dialog and whatever it has open, and lets the agent go.
     void Terminate();
 
+    // The select-tip dialog by default; tests put their own in its place.
     void setSelectTip(SelectTip selectTip) { m_selectTip = std::move(selectTip); }
 
     qint16 Mode() const { return m_mode; }

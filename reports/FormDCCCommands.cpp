@@ -145,8 +145,6 @@ void FormDCC::selectTipClicked()
 {
     if (!m_agent)
         return;
-    // Interim: the select-tip dialog is wired in by the agent's dialogs through setSelectTip;
-    // until then the button has nothing to open.
     if (!m_selectTip)
         return;
     const SelectTip selectTip = m_selectTip;

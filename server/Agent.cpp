@@ -149,7 +149,9 @@ void Agent::PostDisable()
 
 void Agent::ShowSelf()
 {
-    if (m_form)
+    if (m_showOpenDialog)
+        m_showOpenDialog();
+    else if (m_form)
         m_form->ShowSelf();
 }
 

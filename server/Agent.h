@@ -10,6 +10,7 @@
 
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/KeyedList.h"
+#include "reports/DccDialogAgent.h"
 #include "reports/ReportDialogAgent.h"
 #include "reports/ScanDisplayAgent.h"
 #include "wizards/WizardAgent.h"
@@ -27,6 +28,7 @@ class Agent : public automation::Dispatch,
               public WizardAgent,
               public ScanDisplayAgent,
               public ReportDialogAgent,
+              public DccDialogAgent,
               public CommandChannel,
               public CommandListForm,
               public std::enable_shared_from_this<Agent>
@@ -109,6 +111,9 @@ public:
     automation::KeyedList &reportColumns() { return *m_reportColumns; }
     // Closes the finish page's dialog while it is open, when the agent is terminated.
     void setOpenDialogCloser(std::function<void()> closer) { m_closeOpenDialog = std::move(closer); }
+    // A dialog that takes the focus itself when the host asks the agent to show itself: the
+    // wizard underneath cannot take it while the dialog is modal.
+    void setOpenDialogShower(std::function<void()> shower) { m_showOpenDialog = std::move(shower); }
 
     // Plain state.
     QString Name() const { return m_variant.name; }
@@ -218,4 +223,5 @@ private:
     std::shared_ptr<automation::KeyedList> m_reportRows;
     std::shared_ptr<automation::KeyedList> m_reportColumns;
     std::function<void()> m_closeOpenDialog;
+    std::function<void()> m_showOpenDialog;
 };

@@ -2,6 +2,7 @@
 
 #include "Agent.h"
 
+#include "reports/FormDCC.h"
 #include "reports/FormInspectionRpt.h"
 #include "reports/frmUnknownPlot.h"
 #include "support/modMessageBox.h"
@@ -36,11 +37,23 @@ AgentDialogs AgentDialogs::standard()
         return display.Invoke(&agent);
     };
     dialogs.insertCommand = [](Agent &agent, const QString &insertKey) {
-        Q_UNUSED(insertKey)
-        // Interim: the insert DCC command dialog comes with its own step of the wizard. Until it
-        // exists, Insert takes the way of a dialog that cannot be opened; the list is unchanged.
-        modMessageBox::ShowMessageBox(modStringRes::LoadText(113023), modMessageBox::Critical,
-                                      agent.formCaption());
+        FormDCC dialog;
+        if (!dialog.Initialize(&agent, agent.Touch(), agent.Large())) {
+            modMessageBox::ShowMessageBox(modStringRes::LoadText(113023), modMessageBox::Critical,
+                                          agent.formCaption());
+            return;
+        }
+        dialog.setInsertKey(insertKey);
+        agent.setOpenDialogCloser([&dialog] { dialog.Terminate(); });
+        agent.setOpenDialogShower([&dialog] { dialog.ShowSelf(); });
+        const auto forget = qScopeGuard([&agent] {
+            agent.setOpenDialogCloser({});
+            agent.setOpenDialogShower({});
+        });
+        dialog.exec();
+        // Ended by the host, the dialog was terminated with the agent.
+        if (!agent.terminating())
+            dialog.Terminate();
     };
     return dialogs;
 }

@@ -11,8 +11,10 @@
 #include "platform/ui/ScreenPointer.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -867,6 +869,31 @@ TEST_F(CommandListTest, InsertOpensItsDialogBeforeTheSelectedLineOrTheSolveRecor
         EXPECT_EQ(lines.indexOf(key(QStringLiteral("SU INTERNAL,X7"))) + 1, lines.indexOf(beforeLine));
         EXPECT_EQ(view(*agent).MECurrentKey() == key(QStringLiteral("AM X7,Y7,Z7")), c.becomesCurrent);
     }
+}
+
+// The agent's own insert dialog: a drive typed and inserted twice, then closed.
+TEST_F(CommandListTest, InsertOpensTheInsertDialogUntilTheOperatorClosesIt)
+{
+    auto agent = start<TouchScan>();
+    run(*agent, {[&] {
+        view(*agent).selected = key(QStringLiteral("AM X9,Y0,Z10"));
+        testsupport::onModal(QStringLiteral("FormDCC"), [&](QWidget *dialog) {
+            auto *drive = dialog->findChild<QRadioButton *>(QStringLiteral("optType(1)"));
+            QTest::mouseClick(drive, Qt::LeftButton, {}, QPoint(6, drive->height() / 2));
+            auto *x = dialog->findChild<QLineEdit *>(QStringLiteral("txtX"));
+            QTest::keyClicks(x, QStringLiteral("4.5"));
+            auto *insert = dialog->findChild<QPushButton *>(QStringLiteral("cmdInsert"));
+            QTest::mouseClick(insert, Qt::LeftButton);
+            QTest::mouseClick(insert, Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        });
+        view(*agent).MEButtonClick(QStringLiteral("Insert"));
+    }});
+    const QStringList texts = host.commandList.texts();
+    const qsizetype at = texts.indexOf(QStringLiteral("AM X9,Y0,Z10"));
+    ASSERT_GE(at, 2);
+    EXPECT_EQ(texts.mid(at - 2, 2), QStringList({"AM X4.5", "AM X4.5"}));
+    EXPECT_EQ(host.commandList.flagsOf(key(QStringLiteral("AM X4.5"))), 11);
 }
 
 TEST_F(CommandListTest, RestartSendsTheSetupAgainFromTheTop)
