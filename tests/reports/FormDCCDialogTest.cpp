@@ -142,9 +142,14 @@ TEST_F(FormDCCTest, TerminateEndsTheDialogAndLetsTheAgentGo)
 TEST_F(FormDCCTest, SelectTipInsertsTheChosenTipsCommandAsAMove)
 {
     FormDCC &form = open();
-    // Until the select-tip dialog is wired in, the button opens nothing and inserts nothing.
+    // By default the button opens the select-tip dialog with the agent's context; a machine
+    // without a probe file gets its message and nothing is inserted.
     click(button("cmdSelectTip"));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.at(0).text, modStringRes::LoadText(118078));
     EXPECT_TRUE(agent.inserted.isEmpty());
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
     struct Call
     {
@@ -180,8 +185,8 @@ TEST_F(FormDCCTest, SelectTipInsertsTheChosenTipsCommandAsAMove)
                                           QStringLiteral("no probe file"));
     });
     click(button("cmdSelectTip"));
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown.at(0).text.contains(QStringLiteral("no probe file")));
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(messages.shown.at(1).text.contains(QStringLiteral("no probe file")));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(text("txtX"), QStringLiteral("4.000"));
     EXPECT_EQ(insert().command, QStringLiteral("SU INTERNAL,X4"));
