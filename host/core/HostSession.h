@@ -182,6 +182,8 @@ private:
     void dismissPrompt();
     void resumePending();
     void dropPending();
+    // "%&17=1": the queries ("QP Q") still pending end unanswered.
+    void cancelPendingQueries();
     automation::Variant hostValue(const QString &member) const;
     void setHostValue(const QString &member, const automation::Variant &value);
     automation::Variant invokeObject(const QString &object, const QString &member, automation::CallKind kind,

@@ -6,6 +6,7 @@
 #include "host/operator/ScriptParser.h"
 #include "host/operator/WindowWatcher.h"
 
+#include "HostTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
@@ -264,6 +265,25 @@ TEST_F(ScriptRunnerTest, WritesWorkspaceFilesAndComparesPathsInTheWorkspace)
 
     EXPECT_TRUE(fails(QStringLiteral("expect path FMC.OldScanDataFile \"data/OLD.csv\"\n"),
                       QStringLiteral("expected \"%1/data/OLD.csv\"").arg(m_dir.path())));
+}
+
+TEST_F(ScriptRunnerTest, UnregDeletesAKeyWithEverythingBelowIt)
+{
+    const QString probes = QStringLiteral("SOFTWARE\\Orbanite\\Probes");
+    ASSERT_EQ(hosttest::registryValue(probes + QStringLiteral("\\PROBE1\\T1"), QStringLiteral("Diameter")),
+              QStringLiteral("3"));
+    EXPECT_TRUE(plays(QStringLiteral("unreg \"SOFTWARE\\\\Orbanite\\\\Probes\\\\PROBE1\"\n")));
+    EXPECT_EQ(hosttest::registryValue(probes + QStringLiteral("\\PROBE1"), QStringLiteral("Name")),
+              QStringLiteral("<no key>"));
+    EXPECT_EQ(hosttest::registryValue(probes + QStringLiteral("\\PROBE1\\T1"), QStringLiteral("Diameter")),
+              QStringLiteral("<no key>"));
+    EXPECT_EQ(
+        hosttest::registryValue(QStringLiteral("SOFTWARE\\Orbanite\\Machines\\CMM1"), QStringLiteral("Name")),
+        QStringLiteral("CMM1"))
+        << "only the key named goes";
+
+    EXPECT_TRUE(fails(QStringLiteral("unreg \"SOFTWARE\\\\Orbanite\\\\Probes\\\\PROBE1\"\n"),
+                      QStringLiteral("the registry has no key SOFTWARE\\Orbanite\\Probes\\PROBE1")));
 }
 
 TEST_F(ScriptRunnerTest, MachinePromptIsAnsweredByInput)
