@@ -286,6 +286,29 @@ TEST_F(ScriptRunnerTest, UnregDeletesAKeyWithEverythingBelowIt)
                       QStringLiteral("the registry has no key SOFTWARE\\Orbanite\\Probes\\PROBE1")));
 }
 
+// A scenario makes the machine wait for the operator's touch over two queries, then answer.
+TEST_F(ScriptRunnerTest, QueryAnswersAreScriptedAsAnArrayOrAText)
+{
+    for (const char *answers : {"[0,0,1]", "\"0 0, 1\""}) {
+        EXPECT_TRUE(plays(QStringLiteral("set Machine.QueryAnswers %1\n"
+                                         "expect host Machine.QueryAnswers \"0,0,1\"\n"
+                                         "set Machine.X 4.5\n"
+                                         "hostcall Machine Execute \"QP Q\"\n"
+                                         "expect host MLB.s7 0\n"
+                                         "expect host MLB.s(2,0) 4.5\n"
+                                         "hostcall Machine Execute \"QP Q\"\n"
+                                         "expect host MLB.s7 0\n"
+                                         "hostcall Machine Execute \"QP Q\"\n"
+                                         "expect host MLB.s7 1\n"
+                                         "expect host MLB.s8 4.5\n"
+                                         "expect host Machine.QueryAnswers \"\"\n")
+                              .arg(QLatin1String(answers))))
+            << answers;
+    }
+    EXPECT_TRUE(
+        fails(QStringLiteral("set Machine.QueryAnswers [0,2]\n"), QStringLiteral("each answer is 0 or 1")));
+}
+
 TEST_F(ScriptRunnerTest, MachinePromptIsAnsweredByInput)
 {
     m_session->postCommand(automation::Variant(QStringLiteral("AG Pirnel.Agent CLEARANCE")), true);
