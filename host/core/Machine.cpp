@@ -211,7 +211,7 @@ void Machine::executeOne(const QString &command)
             moveAway();
         writePositionRegisters();
     } else if (mnemonic == QLatin1String("AM") || (mnemonic == QLatin1String("WM") && !arguments.isEmpty())) {
-        // "WM" waits for the move before the next command; the host completes in order anyway.
+        // "WM" with terms is a move too, one that waits for the motions before it (MachineProbe.cpp).
         moveTo(command);
     } else if (mnemonic == QLatin1String("SU") && arguments.contains(QLatin1Char(','))) {
         touchAtPoint(command);
