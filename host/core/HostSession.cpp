@@ -9,6 +9,7 @@
 #include "HostPrompt.h"
 #include "HostResults.h"
 #include "Machine.h"
+#include "ProbeFile.h"
 #include "ReportGraphicsPublisher.h"
 #include "Transcript.h"
 
@@ -143,6 +144,12 @@ HostSession::HostSession(const Options &options, QObject *parent)
     m_machine->setErrorReporter([this](qint32 status, const QString &why) {
         m_transcript->add(QStringLiteral("machine-error %1 %2").arg(status).arg(why));
     });
+    // "GT <tip>" reads the tip from the probe file PROBESKEY names, as it stands when the command runs.
+    m_machine->setTipReader([this](const QString &tip, double *diameterMm) {
+        const Variant probesKey = m_machine->property(QStringLiteral("PROBESKEY"));
+        const QString file = probesKey.isString() ? ProbeFile::fileName(probesKey.toString()) : QString();
+        return ProbeFile::readTip(kRoot, file, tip, diameterMm);
+    });
     m_context->setLanguage(1033);
     m_context->setCommonDataProcess(qint32(QCoreApplication::applicationPid()));
     m_context->setCommonDataHandle(1);
@@ -244,14 +251,9 @@ void HostSession::seedRegistry()
     QDir programDirectory(io::applicationDirectory());
     programDirectory.cdUp();
     const QString installDirectory = programDirectory.absolutePath();
-    struct Seed
-    {
-        QString key;
-        const char *name;
-        QString data;
-    };
+    using Seed = ProbeFile::Value;
     const QString defaults = kUserKey + QStringLiteral("\\InspectionDefaults");
-    const Seed seeds[] = {
+    QList<Seed> seeds{
         {QStringLiteral("Common"), "DefaultLanguage", QStringLiteral("1033")},
         {QStringLiteral("Common"), "InstallDirectory", installDirectory},
         {QStringLiteral("Quelmet\\Settings"), "TempDirectory", tempDirectory()},
@@ -287,12 +289,14 @@ void HostSession::seedRegistry()
         {defaults + QStringLiteral("\\Parallelism"), "Rows", QStringLiteral("PA")},
         {defaults + QStringLiteral("\\Perpendicularity"), "Rows", QStringLiteral("PE")},
     };
-    for (const Seed &seed : seeds) {
+    // The probe file the machine property PROBESKEY names, with its tips.
+    seeds.append(ProbeFile::seeds());
+    for (const Seed &seed : std::as_const(seeds)) {
         registry::Key key = 0;
         registry::Status status = registry::createKey(registry::LocalMachine, kRoot + seed.key, &key);
         if (status == registry::Success) {
             QByteArray existing;
-            const QString name = QString::fromLatin1(seed.name);
+            const QString &name = seed.name;
             status = registry::queryValue(key, name, &existing, 4096);
             if (status == registry::FileNotFound)
                 status = registry::setValue(key, name, seed.data.toUtf8());
@@ -468,7 +472,30 @@ void HostSession::postPriority(const Variant &command)
 {
     checkCommand(command, "CommandPostPriority");
     m_transcript->add(QStringLiteral("priority ") + Transcript::format(command));
+    if (command.isString() && command.toString().simplified() == QLatin1String("%&17=1"))
+        cancelPendingQueries();
     m_machine->execute(command);
+}
+
+void HostSession::cancelPendingQueries()
+{
+    // The operator gave up waiting for the machine's position: a query still pending ends
+    // unanswered, as a touch prompt the operator cancelled does.
+    auto isQuery = [](const Pending &pending) {
+        return pending.command.isString() && pending.command.toString().simplified().compare(
+                                                 QLatin1String("QP Q"), Qt::CaseInsensitive) == 0;
+    };
+    for (qsizetype i = 0; i < m_pending.size();) {
+        if (!isQuery(m_pending.at(i))) {
+            ++i;
+            continue;
+        }
+        const qint32 id = m_pending.takeAt(i).id;
+        m_transcript->add(QStringLiteral("host-abort %1").arg(id));
+        m_context->setLastAbortStatus(true);
+        Q_EMIT commandAborted(id);
+        Q_EMIT pendingCommandsChanged(pendingCommands());
+    }
 }
 
 void HostSession::abortCommand(qint32 id)

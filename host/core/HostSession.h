@@ -47,7 +47,9 @@ class Transcript;
 // asynchronously: on the next turn of the event loop, or after delay() ms. Completing a command
 // lets the machine execute it, logs "complete <id>" and calls the agent's CommandComplete(id).
 // While holding, posted commands stay pending until release(), which completes them in order.
-// abortCommand drops a pending command; postPriority executes at once without a completion call.
+// abortCommand drops a pending command; postPriority executes at once without a completion call,
+// and "%&17=1" (the operator gave up waiting for the machine) also drops the pending "QP Q" queries
+// as the host's own aborts.
 // Terminating the agent drops the commands still pending: their agent no longer waits for them.
 //
 // The operator at the machine. A command the machine cannot finish without the operator shows
@@ -182,6 +184,8 @@ private:
     void dismissPrompt();
     void resumePending();
     void dropPending();
+    // "%&17=1": the queries ("QP Q") still pending end unanswered.
+    void cancelPendingQueries();
     automation::Variant hostValue(const QString &member) const;
     void setHostValue(const QString &member, const automation::Variant &value);
     automation::Variant invokeObject(const QString &object, const QString &member, automation::CallKind kind,

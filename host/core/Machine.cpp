@@ -173,7 +173,11 @@ void Machine::executeOne(const QString &command)
     m_lastCommand = command;
     const QString mnemonic = mnemonicOf(command);
     CoreData &r = *m_registers;
-    if (mnemonic == QLatin1String("QP")) {
+    const QString arguments =
+        command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).trimmed();
+    if (mnemonic == QLatin1String("QP") && arguments.compare(QLatin1String("Q"), Qt::CaseInsensitive) == 0) {
+        queryPosition();
+    } else if (mnemonic == QLatin1String("QP")) {
         r.setS8(inHostUnit(m_x));
         r.setS10(inHostUnit(m_y));
         r.setS11(inHostUnit(m_z));
@@ -206,8 +210,16 @@ void Machine::executeOne(const QString &command)
         if (m_inContact)
             moveAway();
         writePositionRegisters();
-    } else if (mnemonic == QLatin1String("AM")) {
+    } else if (mnemonic == QLatin1String("AM") || (mnemonic == QLatin1String("WM") && !arguments.isEmpty())) {
+        // "WM" with terms is a move too, one that waits for the motions before it (MachineProbe.cpp).
         moveTo(command);
+    } else if (mnemonic == QLatin1String("SU") && arguments.contains(QLatin1Char(','))) {
+        touchAtPoint(command);
+    } else if (mnemonic == QLatin1String("GT")) {
+        selectTip(command);
+    } else if (mnemonic.startsWith(QLatin1String("%&"))) {
+        // A priority register write of the controller ("%&17=1" ends a query the host was still
+        // holding; the session drops that one): nothing else to do here.
     } else if (mnemonic == QLatin1String("VT")) {
         vectorTouch(command);
     } else if (mnemonic == QLatin1String("G$")) {
@@ -225,28 +237,18 @@ void Machine::executeOne(const QString &command)
     }
 }
 
-void Machine::moveTo(const QString &command)
-{
-    // "AM X<x>,Y<y>,Z<z>": an axis left out keeps its value. A move whose terms cannot all be
-    // taken, or whose target lies beyond reach, is refused whole: a real controller does not guess
-    // where the operator meant to go.
-    const QString rest = command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
-    const MoveTarget read = rest.trimmed().isEmpty()
-                                ? MoveTarget{{}, {}, QStringLiteral("a move needs at least one axis term")}
-                                : readMoveTarget(rest.split(QLatin1Char(',')), false);
-    if (!read.problem.isEmpty()) {
-        fail(CommandRefusedStatus, QStringLiteral("\"%1\": %2").arg(command, read.problem));
-        return;
-    }
-    setPosition(read.position[0], read.position[1], read.position[2]);
-    endMotion();
-}
-
 void Machine::vectorTouch(const QString &command)
 {
     // "VT x,y,z[,i,j,k]": each field wholly a finite number, the point within reach.
-    const QStringList fields =
+    QStringList fields =
         command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).split(QLatin1Char(','));
+    // An inserted vector touch names its probe compensation last ("NV" nominal, "CV" compensated
+    // vector); the simulated part is exact, so both touch alike.
+    if (fields.size() == 7) {
+        const QString word = fields.constLast().trimmed().toUpper();
+        if (word == QLatin1String("NV") || word == QLatin1String("CV"))
+            fields.removeLast();
+    }
     QList<double> numbers;
     for (const QString &field : fields) {
         const std::optional<double> value = CommandNumber::read(field);
@@ -256,9 +258,11 @@ void Machine::vectorTouch(const QString &command)
     }
     const bool read = numbers.size() == fields.size() && (numbers.size() == 3 || numbers.size() == 6);
     if (!read) {
-        fail(CommandRefusedStatus,
-             QStringLiteral("\"%1\": a vector touch needs x,y,z or x,y,z,i,j,k, each a finite number")
-                 .arg(command));
+        fail(
+            CommandRefusedStatus,
+            QStringLiteral("\"%1\": a vector touch needs x,y,z or x,y,z,i,j,k (then NV or CV), each a finite "
+                           "number")
+                .arg(command));
         return;
     }
     const double scale = m_inches ? kMillimetresPerInch : 1.0;
@@ -540,7 +544,9 @@ QStringList Machine::stateNames()
                       QStringLiteral("BackoffStep"), QStringLiteral("PartX"),
                       QStringLiteral("PartY"),       QStringLiteral("PartDiameter"),
                       QStringLiteral("LastCommand"), QStringLiteral("NextMotionStatus"),
-                      QStringLiteral("Tracking"),    QStringLiteral("LastError")};
+                      QStringLiteral("Tracking"),    QStringLiteral("LastError"),
+                      QStringLiteral("W"),           QStringLiteral("ActiveTip"),
+                      QStringLiteral("QueryAnswers")};
     names.append(MachineParameters::names());
     return names;
 }
@@ -604,6 +610,16 @@ Variant Machine::value(const QString &name) const
         return m_boss.diameter;
     if (is(name, "NextMotionStatus"))
         return m_nextMotionStatus;
+    if (is(name, "W"))
+        return m_tableAngle;
+    if (is(name, "ActiveTip"))
+        return m_activeTip;
+    if (is(name, "QueryAnswers")) {
+        QStringList answers;
+        for (const qint16 answer : m_queryAnswers)
+            answers.append(QString::number(answer));
+        return answers.join(QLatin1Char(','));
+    }
     if (m_parameters.has(name))
         return m_parameters.value(name);
     return property(name);
@@ -637,6 +653,13 @@ void Machine::setValue(const QString &name, const Variant &value)
         m_boss.diameter = diameter;
     } else if (is(name, "NextMotionStatus")) {
         m_nextMotionStatus = value.toLong();
+    } else if (is(name, "W")) {
+        const double angle = value.toDouble();
+        if (!std::isfinite(angle))
+            invalidValue(name, QStringLiteral("the table's angle must be a finite number"));
+        m_tableAngle = angle;
+    } else if (is(name, "QueryAnswers")) {
+        setQueryAnswersFrom(name, value);
     } else if (m_parameters.has(name)) {
         m_parameters.setValue(name, value);
     } else if (is(name, "ProbeDiameter")) {
@@ -667,7 +690,8 @@ void Machine::setValue(const QString &name, const Variant &value)
             setDecimals(decimals);
         else
             setAngularDecimals(decimals);
-    } else if (is(name, "LastCommand") || is(name, "LastError") || is(name, "Tracking")) {
+    } else if (is(name, "LastCommand") || is(name, "LastError") || is(name, "Tracking") ||
+               is(name, "ActiveTip")) {
         invalidValue(name, QStringLiteral("it is read only"));
     } else {
         setProperty(name, value);

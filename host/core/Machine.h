@@ -43,8 +43,16 @@ class CoreData;
 // along i, j, k, coming from the side the normal points to) meets the boss touches its surface
 // there, with the boss's normal, so a scan along a line past the boss measures an arc. Both are in the host's
 // unit. Each motion ends with the status S0: 0, or once the status given with setNextMotionStatus. The
-// commands of a command list that have nothing to show here ("WM", "SU", "UM", "RE", "PO", "BZ", "MN")
-// complete without effect and keep S0 as the last motion left it.
+// commands of a command list that have nothing to show here ("WM", "SU", "UM", "RE", "PO", "BZ", "MN"
+// without axis terms) complete without effect and keep S0 as the last motion left it.
+//
+// Commands an operator inserts into a list. "AM" and "WM" with axis terms move (incremental terms
+// "XI5" too; "WM" waits for the motions before it and keeps their status); a "W" term turns the rotary table,
+// which only a machine with RotaryTableAvailable has. "SU INTERNAL,X..,Y..,Z.." touches the part at that
+// point. "VT" takes a trailing probe compensation word ("NV" or "CV"). "GT <tip>" selects a tip of the probe
+// file, whose diameter "PR" then reports. "QP Q" asks whether the operator's touch has come: s7 answers 1 (or
+// 0 while the machine still waits, as the query answers say) and the position goes into s8, s10, s11 and
+// s(2,0), s(3,0), s(4,0).
 //
 // Soft scanning (the analog probe; see SurfaceTracker for how it follows the part). "AK +X" ..
 // "AK -Z" or "AK i,j,k" turns tracking on along that direction (from the surface to the probe);
@@ -194,6 +202,22 @@ public:
     QString lastError() const { return m_lastError; }
     bool isTracking() const { return m_tracker.isTracking(); }
 
+    // Reads a tip of the active probe file: its diameter in millimetres, or why the tip cannot be
+    // selected ("GT <tip>" is refused with that reason). The host reads its registry.
+    using TipReader = std::function<QString(const QString &tip, double *diameterMm)>;
+    void setTipReader(TipReader reader) { m_tipReader = std::move(reader); }
+    // The tip "GT" selected last ("" before the first).
+    QString activeTip() const { return m_activeTip; }
+
+    // The answers (0 or 1) the next "QP Q" queries give in s7, first one first; with none left
+    // the query answers 1.
+    QList<qint16> queryAnswers() const { return m_queryAnswers; }
+    void setQueryAnswers(const QList<qint16> &answers) { m_queryAnswers = answers; }
+
+    // The rotary table's angle in degrees ("W" of a move; only with RotaryTableAvailable).
+    double tableAngle() const { return m_tableAngle; }
+    bool hasRotaryTable() const;
+
     // The text of the last command executed ("" before the first), and those it did not know.
     QString lastCommand() const { return m_lastCommand; }
     QStringList ignoredCommands() const { return m_ignored; }
@@ -204,7 +228,12 @@ private:
     void writeModeRegisters();
     void writePositionRegisters();
     void moveAway();
+    // The probe, its query and the commands an operator inserts into a list (MachineProbe.cpp).
     void moveTo(const QString &command);
+    void queryPosition();
+    void selectTip(const QString &command);
+    void touchAtPoint(const QString &command);
+    void setQueryAnswersFrom(const QString &name, const automation::Variant &answers);
     // The target of a move's axis terms ("X10"; "YI-2.5" incremental where allowed): each axis at
     // most once, each value wholly a finite number, the target within reach; an axis left out
     // keeps its coordinate. A single empty term is no term. problem says why the terms are refused.
@@ -269,6 +298,11 @@ private:
     bool m_restsOnSurface = false;
     SurfaceTracker::Vector m_surfacePoint{};
     SurfaceTracker::Vector m_surfaceNormal{};
+
+    QString m_activeTip;
+    TipReader m_tipReader;
+    QList<qint16> m_queryAnswers;
+    double m_tableAngle = 0.0;
 
     qint32 m_nextMotionStatus = 0;
     std::function<void(const ScanPoint &)> m_touchRecorder;

@@ -282,6 +282,8 @@ bool checkForm(const ScriptLine &line, QString *error)
     if (verb == QLatin1String("reg"))
         return form.countIs(3, 3, "reg <key> <value name> <data>") && form.text(0, "a key path") &&
                form.text(1, "a value name") && form.value(2, "the data");
+    if (verb == QLatin1String("unreg"))
+        return form.countIs(1, 1, "unreg <key>") && form.text(0, "a key path");
     if (verb == QLatin1String("ini"))
         return form.countIs(3, 3, "ini <section> <key> <value>") && form.text(0, "a section") &&
                form.text(1, "a key") && form.value(2, "a value");
@@ -345,16 +347,16 @@ bool checkForm(const ScriptLine &line, QString *error)
 
 QStringList ScriptParser::commands()
 {
-    return {QStringLiteral("set"),      QStringLiteral("reg"),    QStringLiteral("ini"),
-            QStringLiteral("file"),     QStringLiteral("start"),  QStringLiteral("terminate"),
-            QStringLiteral("call"),     QStringLiteral("get"),    QStringLiteral("put"),
-            QStringLiteral("hostcall"), QStringLiteral("hold"),   QStringLiteral("release"),
-            QStringLiteral("click"),    QStringLiteral("check"),  QStringLiteral("choose"),
-            QStringLiteral("tab"),      QStringLiteral("type"),   QStringLiteral("key"),
-            QStringLiteral("button"),   QStringLiteral("item"),   QStringLiteral("close"),
-            QStringLiteral("answer"),   QStringLiteral("save"),   QStringLiteral("input"),
-            QStringLiteral("wait"),     QStringLiteral("expect"), QStringLiteral("list"),
-            QStringLiteral("snap")};
+    return {QStringLiteral("set"),       QStringLiteral("reg"),      QStringLiteral("unreg"),
+            QStringLiteral("ini"),       QStringLiteral("file"),     QStringLiteral("start"),
+            QStringLiteral("terminate"), QStringLiteral("call"),     QStringLiteral("get"),
+            QStringLiteral("put"),       QStringLiteral("hostcall"), QStringLiteral("hold"),
+            QStringLiteral("release"),   QStringLiteral("click"),    QStringLiteral("check"),
+            QStringLiteral("choose"),    QStringLiteral("tab"),      QStringLiteral("type"),
+            QStringLiteral("key"),       QStringLiteral("button"),   QStringLiteral("item"),
+            QStringLiteral("close"),     QStringLiteral("answer"),   QStringLiteral("save"),
+            QStringLiteral("input"),     QStringLiteral("wait"),     QStringLiteral("expect"),
+            QStringLiteral("list"),      QStringLiteral("snap")};
 }
 
 QStringList ScriptParser::expectProperties()

@@ -263,6 +263,8 @@ void ScriptRunner::execute(const ScriptLine &line)
         setValue(line);
     else if (verb == QLatin1String("reg"))
         writeRegistry(line);
+    else if (verb == QLatin1String("unreg"))
+        deleteRegistryKey(line);
     else if (verb == QLatin1String("ini"))
         writeIni(line);
     else if (verb == QLatin1String("file"))
@@ -325,6 +327,44 @@ void ScriptRunner::writeRegistry(const ScriptLine &line)
     }
     if (status != registry::Success)
         failLine(QStringLiteral("cannot write the registry value (status %1, store %2)")
+                     .arg(status)
+                     .arg(registry::storePath()));
+    advance();
+}
+
+namespace {
+
+// Deletes the key below the hive with every key below it (the store deletes only keys without
+// subkeys).
+registry::Status deleteTree(const QString &path)
+{
+    registry::Key key = 0;
+    registry::Status status = registry::openKey(registry::LocalMachine, path, &key);
+    if (status != registry::Success)
+        return status;
+    QStringList children;
+    QString name;
+    for (quint32 i = 0; registry::enumKey(key, i, &name, 1024) == registry::Success; ++i)
+        children.append(name);
+    registry::closeKey(key);
+    for (const QString &child : std::as_const(children)) {
+        status = deleteTree(path + QLatin1Char('\\') + child);
+        if (status != registry::Success)
+            return status;
+    }
+    return registry::deleteKey(registry::LocalMachine, path);
+}
+
+} // namespace
+
+void ScriptRunner::deleteRegistryKey(const ScriptLine &line)
+{
+    const QString keyPath = line.args.at(0).text;
+    const registry::Status status = deleteTree(keyPath);
+    if (status == registry::FileNotFound)
+        failLine(QStringLiteral("the registry has no key %1").arg(keyPath));
+    else if (status != registry::Success)
+        failLine(QStringLiteral("cannot delete the registry key (status %1, store %2)")
                      .arg(status)
                      .arg(registry::storePath()));
     advance();

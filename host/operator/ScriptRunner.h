@@ -79,6 +79,7 @@ private:
 
     void setValue(const ScriptLine &line);
     void writeRegistry(const ScriptLine &line);
+    void deleteRegistryKey(const ScriptLine &line);
     void writeIni(const ScriptLine &line);
     void writeFile(const ScriptLine &line);
     // A path of the script: a relative one names a file of the host's workspace.

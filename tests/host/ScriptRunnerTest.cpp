@@ -6,6 +6,7 @@
 #include "host/operator/ScriptParser.h"
 #include "host/operator/WindowWatcher.h"
 
+#include "HostTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
@@ -264,6 +265,48 @@ TEST_F(ScriptRunnerTest, WritesWorkspaceFilesAndComparesPathsInTheWorkspace)
 
     EXPECT_TRUE(fails(QStringLiteral("expect path FMC.OldScanDataFile \"data/OLD.csv\"\n"),
                       QStringLiteral("expected \"%1/data/OLD.csv\"").arg(m_dir.path())));
+}
+
+TEST_F(ScriptRunnerTest, UnregDeletesAKeyWithEverythingBelowIt)
+{
+    const QString probes = QStringLiteral("SOFTWARE\\Orbanite\\Probes");
+    ASSERT_EQ(hosttest::registryValue(probes + QStringLiteral("\\PROBE1\\T1"), QStringLiteral("Diameter")),
+              QStringLiteral("3"));
+    EXPECT_TRUE(plays(QStringLiteral("unreg \"SOFTWARE\\\\Orbanite\\\\Probes\\\\PROBE1\"\n")));
+    EXPECT_EQ(hosttest::registryValue(probes + QStringLiteral("\\PROBE1"), QStringLiteral("Name")),
+              QStringLiteral("<no key>"));
+    EXPECT_EQ(hosttest::registryValue(probes + QStringLiteral("\\PROBE1\\T1"), QStringLiteral("Diameter")),
+              QStringLiteral("<no key>"));
+    EXPECT_EQ(
+        hosttest::registryValue(QStringLiteral("SOFTWARE\\Orbanite\\Machines\\CMM1"), QStringLiteral("Name")),
+        QStringLiteral("CMM1"))
+        << "only the key named goes";
+
+    EXPECT_TRUE(fails(QStringLiteral("unreg \"SOFTWARE\\\\Orbanite\\\\Probes\\\\PROBE1\"\n"),
+                      QStringLiteral("the registry has no key SOFTWARE\\Orbanite\\Probes\\PROBE1")));
+}
+
+// A scenario makes the machine wait for the operator's touch over two queries, then answer.
+TEST_F(ScriptRunnerTest, QueryAnswersAreScriptedAsAnArrayOrAText)
+{
+    for (const char *answers : {"[0,0,1]", "\"0 0, 1\""}) {
+        EXPECT_TRUE(plays(QStringLiteral("set Machine.QueryAnswers %1\n"
+                                         "expect host Machine.QueryAnswers \"0,0,1\"\n"
+                                         "set Machine.X 4.5\n"
+                                         "hostcall Machine Execute \"QP Q\"\n"
+                                         "expect host MLB.s7 0\n"
+                                         "expect host MLB.s(2,0) 4.5\n"
+                                         "hostcall Machine Execute \"QP Q\"\n"
+                                         "expect host MLB.s7 0\n"
+                                         "hostcall Machine Execute \"QP Q\"\n"
+                                         "expect host MLB.s7 1\n"
+                                         "expect host MLB.s8 4.5\n"
+                                         "expect host Machine.QueryAnswers \"\"\n")
+                              .arg(QLatin1String(answers))))
+            << answers;
+    }
+    EXPECT_TRUE(
+        fails(QStringLiteral("set Machine.QueryAnswers [0,2]\n"), QStringLiteral("each answer is 0 or 1")));
 }
 
 TEST_F(ScriptRunnerTest, MachinePromptIsAnsweredByInput)
