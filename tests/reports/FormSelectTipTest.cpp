@@ -204,8 +204,10 @@ TEST_F(SelectTipTest, CancelAndTheCloseBoxSelectNothing)
         {"Cancel", [](QWidget &form) { click(form, QStringLiteral("cmdCancel")); }},
         {"close box", [](QWidget &form) { form.close(); }},
         {"Esc", [](QWidget &form) { QTest::keyClick(&form, Qt::Key_Escape); }}};
-    for (const auto &[way, close] : ways) {
+    for (const auto &[way, closeWay] : ways) {
         SCOPED_TRACE(way);
+        // Structured bindings cannot be captured by every compiler we build with.
+        const std::function<void(QWidget &)> close = closeWay;
         const bool chosen = select([close](QWidget &form) {
             clickItem(form, 1);
             ASSERT_TRUE(okEnabled(form));
