@@ -375,6 +375,19 @@ void OperatorActions::clickRow(QWidget *list, int row)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
 }
 
+void OperatorActions::doubleClickRow(QWidget *list, int row)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(list);
+    if (!view)
+        return;
+    activate(view);
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    view->scrollTo(index);
+    const QPoint centre = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
 QString OperatorActions::actionProblem(const QAction *action)
 {
     if (!action->isVisible())
