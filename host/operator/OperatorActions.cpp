@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -384,8 +385,13 @@ void OperatorActions::doubleClickRow(QWidget *list, int row)
     const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
     view->scrollTo(index);
     const QPoint centre = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    const QPointer<QWidget> viewport = view->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    // Qt Test sends the second press as the double-click event alone; the button comes up after
+    // it as a person's does, even when the double click closed the window (a dialog's OK).
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    if (viewport)
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, centre);
 }
 
 QString OperatorActions::actionProblem(const QAction *action)
