@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -373,6 +374,24 @@ void OperatorActions::clickRow(QWidget *list, int row)
     const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+}
+
+void OperatorActions::doubleClickRow(QWidget *list, int row)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(list);
+    if (!view)
+        return;
+    activate(view);
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    view->scrollTo(index);
+    const QPoint centre = view->visualRect(index).center();
+    const QPointer<QWidget> viewport = view->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    // Qt Test sends the second press as the double-click event alone; the button comes up after
+    // it as a person's does, even when the double click closed the window (a dialog's OK).
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    if (viewport)
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, centre);
 }
 
 QString OperatorActions::actionProblem(const QAction *action)

@@ -60,6 +60,8 @@ public:
     // *error set.
     static int findRow(const QWidget *list, const QString &key, QString *error);
     static void clickRow(QWidget *list, int row);
+    // A person's double click on the line: it clicks first, so the line is selected as well.
+    static void doubleClickRow(QWidget *list, int row);
 
     // Toolbar buttons.
     static QString actionProblem(const QAction *action);

@@ -324,9 +324,18 @@ bool checkForm(const ScriptLine &line, QString *error)
         OperatorActions::Key key;
         return OperatorActions::parseKey(line.args.at(1).text, &key, error);
     }
-    if (verb == QLatin1String("button") || verb == QLatin1String("item"))
-        return form.countIs(2, 2, "button|item <control> <key>") && form.word(0, "a control") &&
+    if (verb == QLatin1String("button"))
+        return form.countIs(2, 2, "button <control> <key>") && form.word(0, "a control") &&
                form.key(1, "a key");
+    if (verb == QLatin1String("item")) {
+        if (!form.countIs(2, 3, "item <control> <key> [double]") || !form.word(0, "a control") ||
+            !form.key(1, "a key"))
+            return false;
+        if (form.count() == 3 && !line.args.at(2).isWord("double"))
+            return form.fail(QStringLiteral("\"double\" or nothing expected after the key, not %1")
+                                 .arg(line.args.at(2).text));
+        return true;
+    }
     if (verb == QLatin1String("answer"))
         return form.countIs(1, 1, "answer <code>") && form.wholeNumber(0, "a return code", 0, 7);
     if (verb == QLatin1String("save"))

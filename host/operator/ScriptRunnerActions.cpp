@@ -161,6 +161,7 @@ void ScriptRunner::operatorAction(const ScriptLine &line)
             });
     } else if (verb == QLatin1String("item")) {
         const QString key = line.args.at(1).text;
+        const bool twice = line.args.size() == 3;
         withControl(
             name, kindCheck("QAbstractItemView", "a list"),
             [key](QWidget *list) {
@@ -168,12 +169,15 @@ void ScriptRunner::operatorAction(const ScriptLine &line)
                 OperatorActions::findRow(list, key, &problem);
                 return problem;
             },
-            [key](QWidget *list) {
+            [key, twice](QWidget *list) {
                 QString problem;
                 const int row = OperatorActions::findRow(list, key, &problem);
                 if (row < 0)
                     failLine(problem);
-                OperatorActions::clickRow(list, row);
+                if (twice)
+                    OperatorActions::doubleClickRow(list, row);
+                else
+                    OperatorActions::clickRow(list, row);
             });
     } else {
         failLine(QStringLiteral("unknown command \"%1\"").arg(verb));

@@ -74,6 +74,7 @@ TEST(ScriptParserTest, AcceptsEveryCommandOfTheLanguage)
         "key frmTouchScan Alt+F4",
         "button tlbarStartPoint(0) Start",
         "item lvwCommands #3",
+        "item lvProbes T1 double",
         "close frmTouchScan",
         "answer 1",
         "save \"out.csv\"",
@@ -142,6 +143,8 @@ TEST(ScriptParserTest, RejectsMalformedLinesSayingWhy)
         {"list send \"PB\"", "a flag word expected"},
         {"list 1 PB", "a command text expected"},
         {"snap", "usage: snap <path> [<control>]"},
+        {"item lvProbes T1 twice", "\"double\" or nothing expected after the key, not twice"},
+        {"item lvProbes T1 double now", "usage: item <control> <key> [double]"},
         {"snap report.png", "a path expected"},
     };
     for (const auto &c : cases) {

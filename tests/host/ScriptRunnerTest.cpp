@@ -400,6 +400,23 @@ TEST_F(ScriptRunnerTest, ExactKeyWinsOverOneWithoutThePrefix)
                                      "expect lstLines current \"prefixed\"\n")));
 }
 
+TEST_F(ScriptRunnerTest, DoubleClickedLineIsSelectedAndActivatedOnce)
+{
+    ListWindow window(new QStandardItemModel);
+    window.addLine(QStringLiteral("A"), Qt::UserRole, QStringLiteral("1"));
+    window.addLine(QStringLiteral("B"), Qt::UserRole, QStringLiteral("2"));
+    QStringList doubleClicked;
+    QObject::connect(
+        window.list, &QAbstractItemView::doubleClicked, window.list,
+        [&doubleClicked](const QModelIndex &index) { doubleClicked << index.data().toString(); });
+    window.show();
+    // A plain click is no double click; the double click selects its line as a person's does.
+    EXPECT_TRUE(plays(QStringLiteral("item lstLines 1\n"
+                                     "item lstLines 2 double\n"
+                                     "expect lstLines selected \"2\"\n")));
+    EXPECT_EQ(doubleClicked, QStringList{QStringLiteral("B")});
+}
+
 TEST_F(ScriptRunnerTest, ToolbarButtonsAreCheckedByKey)
 {
     ListWindow window(new QStandardItemModel);
