@@ -1,5 +1,7 @@
 #include "ScanDirectionGraphic.h"
 
+#include "PictureBackground.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -38,9 +40,7 @@ void ScanDirectionGraphic::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
-    painter.fillRect(area, palette().color(QPalette::Base));
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-    painter.drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));
+    paintPictureBackground(painter, *this);
 
     // Drawn on a 100 x 100 grid centred in the picture.
     const qreal side = qMin(area.width(), area.height());

@@ -1,5 +1,7 @@
 #include "SpatialDirectionPicture.h"
 
+#include "PictureBackground.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -52,9 +54,7 @@ void SpatialDirectionPicture::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
-    painter.fillRect(area, palette().color(QPalette::Base));
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-    painter.drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));
+    paintPictureBackground(painter, *this);
 
     const QPointF origin = toWidget(area, {0.0, 0.0});
     for (int axis = 0; axis < 3; ++axis) {

@@ -19,9 +19,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 namespace host {
 
@@ -365,33 +367,41 @@ int OperatorActions::findRow(const QWidget *list, const QString &key, QString *e
     return -1;
 }
 
+namespace {
+
+// The row brought into view in its active window; its centre on the view's viewport.
+std::optional<QPoint> rowCentre(QAbstractItemView *view, int row)
+{
+    if (!view)
+        return std::nullopt;
+    OperatorActions::activate(view);
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+} // namespace
+
 void OperatorActions::clickRow(QWidget *list, int row)
 {
     auto *view = qobject_cast<QAbstractItemView *>(list);
-    if (!view)
-        return;
-    activate(view);
-    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    if (const std::optional<QPoint> centre = rowCentre(view, row))
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, *centre);
 }
 
 void OperatorActions::doubleClickRow(QWidget *list, int row)
 {
     auto *view = qobject_cast<QAbstractItemView *>(list);
-    if (!view)
+    const std::optional<QPoint> centre = rowCentre(view, row);
+    if (!centre)
         return;
-    activate(view);
-    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-    view->scrollTo(index);
-    const QPoint centre = view->visualRect(index).center();
     const QPointer<QWidget> viewport = view->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, *centre);
     // Qt Test sends the second press as the double-click event alone; the button comes up after
     // it as a person's does, even when the double click closed the window (a dialog's OK).
-    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, *centre);
     if (viewport)
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, *centre);
 }
 
 QString OperatorActions::actionProblem(const QAction *action)
