@@ -47,15 +47,15 @@ struct AxisOption
     QRect area; // round the picture, in twips of the frame
 };
 
-constexpr QRect PictureArea(4140, 840, 1200, 1200);
+constexpr QRect PictureArea(4140, 1140, 1200, 1200);
 
 const AxisOption AxisOptions[6] = {
-    {"+x", "+X", {1.0, 0.0, 0.0}, {5400, 1290, 600, 300}},
-    {"-x", "-X", {-1.0, 0.0, 0.0}, {3480, 1290, 600, 300}},
-    {"+y", "+Y", {0.0, 1.0, 0.0}, {5400, 660, 600, 300}},
-    {"-y", "-Y", {0.0, -1.0, 0.0}, {3480, 1920, 600, 300}},
-    {"+z", "+Z", {0.0, 0.0, 1.0}, {4440, 510, 600, 300}},
-    {"-z", "-Z", {0.0, 0.0, -1.0}, {4440, 2070, 600, 300}},
+    {"+x", "+X", {1.0, 0.0, 0.0}, {5400, 1590, 600, 300}},
+    {"-x", "-X", {-1.0, 0.0, 0.0}, {3480, 1590, 600, 300}},
+    {"+y", "+Y", {0.0, 1.0, 0.0}, {5400, 960, 600, 300}},
+    {"-y", "-Y", {0.0, -1.0, 0.0}, {3480, 2220, 600, 300}},
+    {"+z", "+Z", {0.0, 0.0, 1.0}, {4440, 810, 600, 300}},
+    {"-z", "-Z", {0.0, 0.0, -1.0}, {4440, 2370, 600, 300}},
 };
 // Chosen at design, before any pair of axes is.
 constexpr int DesignOption = 5;
@@ -158,7 +158,7 @@ void UnknownScanPathPage::createDirectionOptions(QWidget *frame)
 {
     m_lblScanParam[3] =
         makeLabel(frame, ControlName(names::lblScanParam, 3), QStringLiteral("[Automatic Tracking]"));
-    ui::placeInTwips(m_lblScanParam[3], 3360, 180, 2700, 300);
+    ui::placeInTwips(m_lblScanParam[3], 3360, 420, 2700, 300);
 
     m_picture = new SpatialDirectionPicture(frame);
     m_picture->setObjectName(ControlName(names::Picture1, 0));
@@ -170,7 +170,7 @@ void UnknownScanPathPage::createDirectionOptions(QWidget *frame)
         auto *option = new QRadioButton(
             other ? QStringLiteral("[Other]") : QString::fromLatin1(AxisOptions[i].caption), frame);
         option->setObjectName(ControlName(names::optScanDirection, i));
-        ui::placeInTwips(option, other ? QRect(6180, 420, 1400, 300) : AxisOptions[i].area);
+        ui::placeInTwips(option, other ? QRect(6180, 720, 1400, 300) : AxisOptions[i].area);
         m_directionGroup->addButton(option, i);
         m_optScanDirection[i] = option;
     }
@@ -181,7 +181,7 @@ void UnknownScanPathPage::createDirectionOptions(QWidget *frame)
     const char *components[3] = {"I", "J", "K"};
     const char *designTexts[3] = {"1.000000", "0.000000", "0.000000"};
     for (int i = 0; i < 3; ++i) {
-        const int rowTop = 840 + i * 420;
+        const int rowTop = 1140 + i * 420;
         m_lblScanDirect[i] =
             makeLabel(frame, ControlName(names::lblScanDirect, i), QString::fromLatin1(components[i]));
         ui::placeInTwips(m_lblScanDirect[i], 6180, rowTop, 300, 300);
