@@ -63,6 +63,18 @@ protected:
         return from.connection().call(call, QDBus::BlockWithGui);
     }
 
+    // Runs the call and hands back the error it raised; fails the test when it raised none.
+    static automation::AutomationError errorOf(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const automation::AutomationError &error) {
+            return error;
+        }
+        ADD_FAILURE() << "the call raised no error";
+        return automation::AutomationError(0, QString(), QString());
+    }
+
     static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
     // Strict equality: same automation type all the way down (a Long is not an Integer), same
