@@ -52,10 +52,9 @@ QString errorName(qint32 number)
 
 QDBusMessage errorReply(const QDBusMessage &call, const automation::AutomationError &error)
 {
-    QDBusMessage reply = call.createErrorReply(errorName(error.number()),
-                                               error.source() + QStringLiteral(": ") + error.description());
-    reply << error.source() << error.description();
-    return reply;
+    // The body is the message text alone: GLib's clients show the text only of such errors.
+    return call.createErrorReply(errorName(error.number()),
+                                 error.source() + QStringLiteral(": ") + error.description());
 }
 
 automation::AutomationError errorFromReply(const QDBusMessage &reply, const QString &target)
@@ -63,11 +62,7 @@ automation::AutomationError errorFromReply(const QDBusMessage &reply, const QStr
     const QString name = reply.errorName();
     const QString message = reply.errorMessage();
     if (qint32 number = 0; parseNumber(name, &number)) {
-        const QList<QVariant> args = reply.arguments();
-        if (args.size() >= 3 && args.at(1).metaType().id() == QMetaType::QString &&
-            args.at(2).metaType().id() == QMetaType::QString)
-            return automation::AutomationError(number, args.at(1).toString(), args.at(2).toString());
-        // A callee that sends only the message text: the source ends at the first ": ".
+        // Sources never hold ": ", descriptions may: the source ends at the first one.
         const qsizetype colon = message.indexOf(QStringLiteral(": "));
         if (colon < 0)
             return automation::AutomationError(number, QString(), message);

@@ -24,8 +24,7 @@ enum BusErrorNumber : qint32 {
 // ("org.tramiq.Error.E_2147417848"), since a D-Bus name cannot hold "-".
 QString errorName(qint32 number);
 
-// The error reply to a call for an automation error: the message text is "<source>: <description>",
-// followed by the source and the description as arguments of their own.
+// The error reply to a call for an automation error: the message text is "<source>: <description>".
 QDBusMessage errorReply(const QDBusMessage &call, const automation::AutomationError &error);
 
 // The automation error a caller raises for an error reply: exactly the callee's error for

@@ -107,16 +107,40 @@ TEST_F(DispatchCallTest, AutomationErrorsCrossWithNumberSourceAndDescription)
     }
 }
 
-TEST_F(DispatchCallTest, AnErrorNamedByNumberAloneIsReadFromItsMessage)
+TEST(BusErrors, AnErrorReplyIsReadFromItsNameAndMessage)
 {
-    QDBusMessage reply =
-        QDBusMessage::createMethodCall(serverName(), kPath, QStringLiteral("org.tramiq.Dispatch"),
-                                       QStringLiteral("Invoke"))
-            .createErrorReply(QStringLiteral("org.tramiq.Error.E_5"), QStringLiteral("Py.Host: no: not now"));
-    const AutomationError error = bus::errorFromReply(reply, kPath);
-    EXPECT_EQ(error.number(), -5);
-    EXPECT_EQ(error.source(), QStringLiteral("Py.Host"));
-    EXPECT_EQ(error.description(), QStringLiteral("no: not now"));
+    const struct
+    {
+        const char *name;
+        const char *message;
+        qint32 number;
+        const char *source;
+        const char *descriptionStart;
+    } table[] = {
+        {"org.tramiq.Error.E_5", "Py.Host: no: not now", -5, "Py.Host", "no: not now"},
+        {"org.tramiq.Error.E5000", "without a source", 5000, "", "without a source"},
+        {"org.tramiq.Error.E_2147483648", ": lowest", -2147483647 - 1, "", "lowest"},
+        {"org.tramiq.Error.E2147483648", "x: too large", bus::ErrUnspecified, "Automation", "The call to"},
+        {"org.tramiq.Error.Eabc", "x: no number", bus::ErrUnspecified, "Automation", "The call to"},
+        {"org.freedesktop.DBus.Error.AccessDenied", "no", bus::ErrPermissionDenied, "Automation",
+         "Permission denied"},
+        {"org.freedesktop.DBus.Error.NoReply", "gone", bus::ErrObjectDisconnected, "Automation",
+         "The object invoked has disconnected"},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", "gone", bus::ErrObjectDisconnected, "Automation",
+         "The object invoked has disconnected"},
+        {"org.example.Error.Odd", "odd", bus::ErrUnspecified, "Automation", "The call to"},
+    };
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral(":1.9"), kPath, QStringLiteral("org.tramiq.Dispatch"), QStringLiteral("Invoke"));
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        const AutomationError error = bus::errorFromReply(
+            call.createErrorReply(QLatin1String(row.name), QString::fromUtf8(row.message)), kPath);
+        EXPECT_EQ(error.number(), row.number);
+        EXPECT_EQ(error.source(), QLatin1String(row.source));
+        EXPECT_TRUE(error.description().startsWith(QLatin1String(row.descriptionStart)))
+            << qPrintable(error.description());
+    }
 }
 
 TEST_F(DispatchCallTest, UnknownPathsMembersAndMethodsAreRefusedClearly)
