@@ -60,39 +60,56 @@ Variant RemoteDispatch::invoke(const QString &member, CallKind kind, Args &args)
                                                        QStringLiteral("Invoke"));
     call << member << kindName(kind) << QVariant(VariantCodec(*m_endpoint, m_service).encodeList(args));
 
-    const QDBusMessage reply = waitForReply(call);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        throw errorFromReply(reply, target());
-    if (!m_endpoint)
-        throw disconnectedError(target(), QStringLiteral("our side of the connection ended during the call"));
-    const QList<QVariant> out = reply.arguments();
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("vav"))
-        throw automation::AutomationError(
-            ErrUnspecified, QLatin1String(kDispatchInterface),
-            QStringLiteral("%1 answered Invoke with \"%2\" instead of (v result, av args)")
-                .arg(target(), reply.signature()));
-    const VariantCodec codec(*m_endpoint, m_service);
-    const Variant result = codec.decode(out.at(0));
-    const Args returned = codec.decodeList(out.at(1));
-    for (qsizetype i = 0; i < std::min(args.size(), returned.size()); ++i)
-        args[i] = returned.at(i);
-    return result;
-}
-
-QDBusMessage RemoteDispatch::waitForReply(const QDBusMessage &call)
-{
+    Outcome outcome;
     QDBusPendingCall pending = m_connection.asyncCall(call, kNoTimeout);
-    if (!pending.isFinished()) {
+    if (pending.isFinished()) {
+        outcome = readReply(pending.reply());
+    } else {
         // Every event is served while we wait, user input included: the wait stands for a call
         // into an object of our own process, during which the program stays as responsive as
-        // a nested call lets it be.
+        // a nested call lets it be. The reply is read the moment it arrives, even when this wait
+        // cannot end yet because a later call waits further down the stack: a Release the callee
+        // sends right after its reply must not end an export of ours that the reply names.
         QDBusPendingCallWatcher watcher(pending);
         QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished())
+        bool done = false;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
+            outcome = readReply(watcher.reply());
+            done = true;
+            loop.quit();
+        });
+        if (!done)
             loop.exec();
     }
-    return pending.reply();
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    for (qsizetype i = 0; i < std::min(args.size(), outcome.args.size()); ++i)
+        args[i] = outcome.args.at(i);
+    return outcome.result;
+}
+
+RemoteDispatch::Outcome RemoteDispatch::readReply(const QDBusMessage &reply) const
+{
+    Outcome outcome;
+    try {
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            throw errorFromReply(reply, target());
+        if (!m_endpoint)
+            throw disconnectedError(target(),
+                                    QStringLiteral("our side of the connection ended during the call"));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("vav"))
+            throw automation::AutomationError(
+                ErrUnspecified, QLatin1String(kDispatchInterface),
+                QStringLiteral("%1 answered Invoke with \"%2\" instead of (v result, av args)")
+                    .arg(target(), reply.signature()));
+        const QList<QVariant> out = reply.arguments();
+        const VariantCodec codec(*m_endpoint, m_service);
+        outcome.result = codec.decode(out.at(0));
+        outcome.args = codec.decodeList(out.at(1));
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
 }
 
 QString RemoteDispatch::target() const

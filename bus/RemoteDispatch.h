@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QPointer>
 
+#include <exception>
+
 namespace bus {
 
 class Endpoint;
@@ -30,7 +32,13 @@ public:
     const QString &path() const { return m_path; }
 
 private:
-    QDBusMessage waitForReply(const QDBusMessage &call);
+    struct Outcome
+    {
+        automation::Variant result;
+        automation::Args args;
+        std::exception_ptr error;
+    };
+    Outcome readReply(const QDBusMessage &reply) const;
     QString target() const;
 
     QPointer<Endpoint> m_endpoint;

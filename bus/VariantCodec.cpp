@@ -145,11 +145,21 @@ Variant VariantCodec::decodeArgument(const QDBusArgument &argument) const
     case QDBusArgument::BasicType:
         return decode(argument.asVariant());
     case QDBusArgument::ArrayType: {
+        // Ends the array on every way out: a refused element must not leave QtDBus' reader of
+        // the array behind.
+        struct ArrayReader
+        {
+            const QDBusArgument &argument;
+            explicit ArrayReader(const QDBusArgument &a)
+                : argument(a)
+            {
+                argument.beginArray();
+            }
+            ~ArrayReader() { argument.endArray(); }
+        } reader(argument);
         VariantArray items;
-        argument.beginArray();
         while (!argument.atEnd())
             items.append(decodeArgument(argument));
-        argument.endArray();
         return Variant(items);
     }
     case QDBusArgument::StructureType:

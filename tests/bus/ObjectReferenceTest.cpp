@@ -122,6 +122,24 @@ TEST_F(ObjectReferenceTest, AReferenceBackToItsOwnSideIsTheObjectItself)
     EXPECT_EQ(nothing.toObject(), nullptr);
 }
 
+TEST_F(ObjectReferenceTest, AnObjectHandedBackByACalleeThatLetsGoAtOnceIsStillOurs)
+{
+    // The callee keeps nothing: its proxy's Release follows its reply at once, and the reply,
+    // naming our object, must still be read as our object.
+    agent->on(QStringLiteral("HandBack"), [this](Args &args) {
+        agent->log.clear();
+        return args.at(0);
+    });
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Args args{Variant(DispatchPtr(context))};
+        const Variant back = proxy->callByRef(QStringLiteral("HandBack"), args);
+        EXPECT_EQ(back.toObject(), context);
+        EXPECT_EQ(args.at(0).toObject(), context);
+    }
+    EXPECT_TRUE(waitFor([this] { return host->exportedPaths().isEmpty(); }));
+}
+
 TEST_F(ObjectReferenceTest, AHandedOverObjectAnswersOnlyItsReceiver)
 {
     const DispatchPtr remoteChild = proxy->get(QStringLiteral("Child")).toObject();
