@@ -18,10 +18,12 @@ const QString kReferencePath = QStringLiteral("/org/tramiq/Reference/%1");
 Endpoint::Endpoint(const QDBusConnection &connection, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
-    , m_watcher(
-          new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration, this))
+    , m_watcher(new QDBusServiceWatcher(this))
 {
     ObjectRef::registerType();
+    // Peers are watched from when they get an export on.
+    m_watcher->setConnection(connection);
+    m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &Endpoint::onPeerGone);
 }
 
