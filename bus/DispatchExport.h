@@ -5,6 +5,8 @@
 #include <QDBusVirtualObject>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace bus {
 
 class Endpoint;

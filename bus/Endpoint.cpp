@@ -7,6 +7,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 
+#include <utility>
+
 namespace bus {
 
 namespace {
