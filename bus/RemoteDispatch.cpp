@@ -1,0 +1,120 @@
+#include "RemoteDispatch.h"
+
+#include "BusErrors.h"
+#include "Endpoint.h"
+#include "VariantCodec.h"
+
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+
+#include <limits>
+
+using automation::Args;
+using automation::CallKind;
+using automation::Variant;
+
+namespace bus {
+
+namespace {
+
+QString kindName(CallKind kind)
+{
+    switch (kind) {
+    case CallKind::Method:
+        break;
+    case CallKind::PropertyGet:
+        return QStringLiteral("get");
+    case CallKind::PropertyPut:
+        return QStringLiteral("put");
+    }
+    return QStringLiteral("method");
+}
+
+// libdbus reads the largest timeout as "no timeout at all".
+constexpr int kNoTimeout = std::numeric_limits<int>::max();
+
+} // namespace
+
+RemoteDispatch::RemoteDispatch(Endpoint *endpoint, QString service, QString path, bool holdsReference)
+    : m_endpoint(endpoint)
+    , m_connection(endpoint->connection())
+    , m_service(std::move(service))
+    , m_path(std::move(path))
+    , m_holdsReference(holdsReference)
+{}
+
+RemoteDispatch::~RemoteDispatch()
+{
+    if (!m_holdsReference || !m_endpoint || !m_connection.isConnected())
+        return;
+    // send() marks a method call as expecting no reply.
+    m_connection.send(QDBusMessage::createMethodCall(m_service, m_path, QLatin1String(kDispatchInterface),
+                                                     QStringLiteral("Release")));
+}
+
+Variant RemoteDispatch::invoke(const QString &member, CallKind kind, Args &args)
+{
+    if (!m_endpoint || !m_connection.isConnected())
+        throw disconnectedError(target(), QStringLiteral("our connection to the bus is closed"));
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, QLatin1String(kDispatchInterface),
+                                                       QStringLiteral("Invoke"));
+    call << member << kindName(kind) << QVariant(VariantCodec(*m_endpoint, m_service).encodeList(args));
+
+    Outcome outcome;
+    QDBusPendingCall pending = m_connection.asyncCall(call, kNoTimeout);
+    if (pending.isFinished()) {
+        outcome = readReply(pending.reply());
+    } else {
+        // Every event is served while we wait, user input included: the wait stands for a call
+        // into an object of our own process, during which the program stays as responsive as
+        // a nested call lets it be. The reply is read the moment it arrives, even when this wait
+        // cannot end yet because a later call waits further down the stack: a Release the callee
+        // sends right after its reply must not end an export of ours that the reply names.
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        bool done = false;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
+            outcome = readReply(watcher.reply());
+            done = true;
+            loop.quit();
+        });
+        if (!done)
+            loop.exec();
+    }
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    for (qsizetype i = 0; i < std::min(args.size(), outcome.args.size()); ++i)
+        args[i] = outcome.args.at(i);
+    return outcome.result;
+}
+
+RemoteDispatch::Outcome RemoteDispatch::readReply(const QDBusMessage &reply) const
+{
+    Outcome outcome;
+    try {
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            throw errorFromReply(reply, target());
+        if (!m_endpoint)
+            throw disconnectedError(target(),
+                                    QStringLiteral("our side of the connection ended during the call"));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("vav"))
+            throw automation::AutomationError(
+                ErrUnspecified, QLatin1String(kDispatchInterface),
+                QStringLiteral("%1 answered Invoke with \"%2\" instead of (v result, av args)")
+                    .arg(target(), reply.signature()));
+        const QList<QVariant> out = reply.arguments();
+        const VariantCodec codec(*m_endpoint, m_service);
+        outcome.result = codec.decode(out.at(0));
+        outcome.args = codec.decodeList(out.at(1));
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+QString RemoteDispatch::target() const
+{
+    return m_service + m_path;
+}
+
+} // namespace bus

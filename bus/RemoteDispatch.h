@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/automation/Dispatch.h"
+
+#include <QDBusConnection>
+#include <QPointer>
+
+#include <exception>
+
+namespace bus {
+
+class Endpoint;
+
+// An object of another connection, called by name through org.tramiq.Dispatch.Invoke. The call
+// waits without a time limit (an operator may take long to answer) and keeps this thread's event
+// loop running meanwhile, so calls coming back from the callee, or from anyone else, are served.
+// By-reference arguments come back into the caller's list; the callee's automation error is
+// raised as it was raised there; a callee that is gone raises ErrObjectDisconnected.
+class RemoteDispatch : public automation::Dispatch
+{
+public:
+    // holdsReference: the proxy stands for one reference the peer counted when it handed the
+    // object over, and releases it when destroyed.
+    RemoteDispatch(Endpoint *endpoint, QString service, QString path, bool holdsReference);
+    ~RemoteDispatch() override;
+
+    automation::Variant invoke(const QString &member, automation::CallKind kind,
+                               automation::Args &args) override;
+
+    const Endpoint *endpoint() const { return m_endpoint.data(); }
+    const QString &service() const { return m_service; }
+    const QString &path() const { return m_path; }
+
+private:
+    struct Outcome
+    {
+        automation::Variant result;
+        automation::Args args;
+        std::exception_ptr error;
+    };
+    Outcome readReply(const QDBusMessage &reply) const;
+    QString target() const;
+
+    QPointer<Endpoint> m_endpoint;
+    QDBusConnection m_connection;
+    QString m_service;
+    QString m_path;
+    bool m_holdsReference;
+};
+
+} // namespace bus
