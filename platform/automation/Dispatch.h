@@ -49,7 +49,42 @@ public:
 // Calls through a reference that may be Nothing: raises 91 as automation does.
 Dispatch &deref(const DispatchPtr &object, const QString &source = QString());
 
+// The declared type of a member's parameter or result, so that a member can be described to
+// programs of other languages (for example as a typed D-Bus method). Any is a Variant parameter:
+// an optional argument, or a value of any type.
+enum class ValueKind { None, Boolean, Integer, Long, Double, String, Object, Array, Any };
+
+struct ParameterInfo
+{
+    ValueKind type;
+    bool byRef;
+};
+
 namespace detail {
+
+template<class P>
+constexpr ValueKind valueKindOf()
+{
+    using V = std::remove_cvref_t<P>;
+    if constexpr (std::is_void_v<V>)
+        return ValueKind::None;
+    else if constexpr (std::is_same_v<V, bool>)
+        return ValueKind::Boolean;
+    else if constexpr (std::is_same_v<V, qint16>)
+        return ValueKind::Integer;
+    else if constexpr (std::is_same_v<V, qint32>)
+        return ValueKind::Long;
+    else if constexpr (std::is_same_v<V, double>)
+        return ValueKind::Double;
+    else if constexpr (std::is_same_v<V, QString>)
+        return ValueKind::String;
+    else if constexpr (std::is_same_v<V, DispatchPtr>)
+        return ValueKind::Object;
+    else if constexpr (std::is_same_v<V, VariantArray>)
+        return ValueKind::Array;
+    else
+        return ValueKind::Any;
+}
 
 template<class R>
 struct Signature;
@@ -120,6 +155,8 @@ public:
         QString name;
         CallKind kind;
         Invoker invoke;
+        QList<ParameterInfo> parameters;
+        ValueKind result;
     };
 
     explicit DispatchTable(QString source = QString())
@@ -129,17 +166,17 @@ public:
     template<class F>
     DispatchTable &method(const char *name, F fn)
     {
-        return add(name, CallKind::Method, bind(fn));
+        return add(name, CallKind::Method, bind(fn), describe(fn));
     }
     template<class F>
     DispatchTable &get(const char *name, F fn)
     {
-        return add(name, CallKind::PropertyGet, bind(fn));
+        return add(name, CallKind::PropertyGet, bind(fn), describe(fn));
     }
     template<class F>
     DispatchTable &put(const char *name, F fn)
     {
-        return add(name, CallKind::PropertyPut, bind(fn));
+        return add(name, CallKind::PropertyPut, bind(fn), describe(fn));
     }
     template<class G, class S>
     DispatchTable &property(const char *name, G getter, S setter)
@@ -208,12 +245,45 @@ private:
         return bind(std::function(lambda));
     }
 
-    DispatchTable &add(const char *name, CallKind kind, Invoker invoker)
+    struct Description
+    {
+        QList<ParameterInfo> parameters;
+        ValueKind result;
+    };
+    template<class R, class... P>
+    static Description describe(R (T::*)(P...))
+    {
+        return describeTypes<R, P...>();
+    }
+    template<class R, class... P>
+    static Description describe(R (T::*)(P...) const)
+    {
+        return describeTypes<R, P...>();
+    }
+    template<class R, class... P>
+    static Description describe(const std::function<R(T &, P...)> &)
+    {
+        return describeTypes<R, P...>();
+    }
+    template<class F>
+    static Description describe(F lambda)
+    {
+        return describe(std::function(lambda));
+    }
+    template<class R, class... P>
+    static Description describeTypes()
+    {
+        return {QList<ParameterInfo>{ParameterInfo{detail::valueKindOf<P>(), detail::isByRef<P>}...},
+                detail::valueKindOf<R>()};
+    }
+
+    DispatchTable &add(const char *name, CallKind kind, Invoker invoker, Description description)
     {
         const QString key = keyOf(QString::fromLatin1(name), kind);
         Q_ASSERT_X(!m_index.contains(key), "DispatchTable", name);
         m_index.insert(key, m_entries.size());
-        m_entries.append(Entry{QString::fromLatin1(name), kind, std::move(invoker)});
+        m_entries.append(Entry{QString::fromLatin1(name), kind, std::move(invoker),
+                               std::move(description.parameters), description.result});
         return *this;
     }
 

@@ -172,6 +172,39 @@ TEST(Dispatch, ListsMembersInDeclarationOrderWithGetAndPutApart)
               QStringList({"Add", "Swap", "Describe", "Name [get]", "Name [put]", "Count [get]"}));
 }
 
+TEST(Dispatch, RecordsTheDeclaredTypesOfEachMember)
+{
+    using automation::ValueKind;
+    struct Expected
+    {
+        QList<ValueKind> parameters;
+        QList<bool> byRef;
+        ValueKind result;
+    };
+    const QList<Expected> expected{
+        {{ValueKind::Long, ValueKind::Long}, {false, false}, ValueKind::Long},    // Add
+        {{ValueKind::String, ValueKind::String}, {true, true}, ValueKind::None},  // Swap
+        {{ValueKind::String, ValueKind::Any}, {false, false}, ValueKind::String}, // Describe
+        {{}, {}, ValueKind::String},                                              // Name [get]
+        {{ValueKind::String}, {false}, ValueKind::None},                          // Name [put]
+        {{}, {}, ValueKind::Integer},                                             // Count [get], a lambda
+    };
+    const auto &entries = Sample::dispatchTable().entries();
+    ASSERT_EQ(entries.size(), expected.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(qPrintable(entries.at(i).name));
+        QList<ValueKind> types;
+        QList<bool> byRef;
+        for (const automation::ParameterInfo &parameter : entries.at(i).parameters) {
+            types << parameter.type;
+            byRef << parameter.byRef;
+        }
+        EXPECT_EQ(types, expected.at(i).parameters);
+        EXPECT_EQ(byRef, expected.at(i).byRef);
+        EXPECT_EQ(entries.at(i).result, expected.at(i).result);
+    }
+}
+
 TEST(ClassFactory, CreatesRegisteredClassesAndRaises429ForUnknownOnes)
 {
     automation::registerClass(QStringLiteral("Test.Sample"), [] { return std::make_shared<Sample>(); });
