@@ -28,13 +28,14 @@ bool parseKind(const QString &text, CallKind *kind)
 } // namespace
 
 DispatchExport::DispatchExport(Endpoint *endpoint, QString path, automation::DispatchPtr object,
-                               QString owner, bool pinned)
+                               QString owner, bool pinned, std::shared_ptr<ExtraInterfaces> extra)
     : QDBusVirtualObject(endpoint)
     , m_endpoint(endpoint)
     , m_path(std::move(path))
     , m_object(std::move(object))
     , m_owner(std::move(owner))
     , m_pinned(pinned)
+    , m_extra(std::move(extra))
 {}
 
 QString DispatchExport::interfaceXml()
@@ -55,19 +56,29 @@ QString DispatchExport::interfaceXml()
 
 QString DispatchExport::introspect(const QString &) const
 {
-    return interfaceXml();
+    return m_extra ? interfaceXml() + m_extra->introspect() : interfaceXml();
 }
 
 bool DispatchExport::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage ||
-        message.interface() != QLatin1String(kDispatchInterface))
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    const bool dispatch = message.interface() == QLatin1String(kDispatchInterface);
+    // Introspection is QtDBus' to answer, from introspect().
+    if (!dispatch &&
+        (!m_extra || message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable")))
         return false;
     QDBusConnection replyTo = connection;
     if (!m_owner.isEmpty() && message.service() != m_owner) {
         replyTo.send(message.createErrorReply(
             QDBusError::AccessDenied,
             QStringLiteral("%1 may only be called by the connection it was made for").arg(m_path)));
+        return true;
+    }
+    if (!dispatch) {
+        // Held here: the call may run event loops in which this export is deleted.
+        const std::shared_ptr<ExtraInterfaces> extra = m_extra;
+        extra->handleMessage(message, replyTo);
         return true;
     }
     if (message.member() == QLatin1String("Release") && message.signature().isEmpty()) {

@@ -1,25 +1,28 @@
 #pragma once
 
+#include "ExtraInterfaces.h"
 #include "platform/automation/Dispatch.h"
 
 #include <QDBusVirtualObject>
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace bus {
 
 class Endpoint;
 
 // One object exported on a connection, answering org.tramiq.Dispatch: Invoke calls the object by
-// member name, Release drops one reference a peer held. Made and ended by its Endpoint.
+// member name, Release drops one reference a peer held; other interfaces, if any, are the extra
+// interfaces' to answer. Made and ended by its Endpoint.
 class DispatchExport : public QDBusVirtualObject
 {
     Q_OBJECT
 
 public:
     DispatchExport(Endpoint *endpoint, QString path, automation::DispatchPtr object, QString owner,
-                   bool pinned);
+                   bool pinned, std::shared_ptr<ExtraInterfaces> extra = {});
 
     QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
@@ -47,6 +50,7 @@ private:
     QString m_owner;
     bool m_pinned;
     int m_references = 0;
+    std::shared_ptr<ExtraInterfaces> m_extra;
 };
 
 } // namespace bus

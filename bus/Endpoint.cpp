@@ -39,13 +39,14 @@ Endpoint::~Endpoint()
         delete e;
 }
 
-bool Endpoint::exportObject(const QString &path, automation::DispatchPtr object, const QString &owner)
+bool Endpoint::exportObject(const QString &path, automation::DispatchPtr object, const QString &owner,
+                            std::shared_ptr<ExtraInterfaces> extra)
 {
     if (m_exports.contains(path) || !object)
         return false;
     if (!owner.isEmpty())
         watchPeer(owner);
-    return addExport(path, std::move(object), owner, true) != nullptr;
+    return addExport(path, std::move(object), owner, true, std::move(extra)) != nullptr;
 }
 
 bool Endpoint::unexportObject(const QString &path)
@@ -124,9 +125,9 @@ automation::DispatchPtr Endpoint::objectFor(const ObjectRef &ref, bool counted)
 }
 
 DispatchExport *Endpoint::addExport(const QString &path, automation::DispatchPtr object, const QString &owner,
-                                    bool pinned)
+                                    bool pinned, std::shared_ptr<ExtraInterfaces> extra)
 {
-    auto *e = new DispatchExport(this, path, std::move(object), owner, pinned);
+    auto *e = new DispatchExport(this, path, std::move(object), owner, pinned, std::move(extra));
     if (!m_connection.registerVirtualObject(path, e, QDBusConnection::SingleNode)) {
         delete e;
         return nullptr;
@@ -141,7 +142,11 @@ void Endpoint::release(const QString &path)
     if (!e)
         return;
     e->removeReference();
-    if (e->references() == 0 && !e->isPinned())
+    if (e->references() > 0)
+        return;
+    if (e->isPinned())
+        Q_EMIT released(path);
+    else
         dropExport(path);
 }
 

@@ -7,11 +7,14 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class QDBusServiceWatcher;
 
 namespace bus {
 
 class DispatchExport;
+class ExtraInterfaces;
 
 // Our side of one bus connection: the objects exported on it and the proxies made through it.
 // An object handed to a peer is exported under a generated path with that peer as its only
@@ -30,8 +33,10 @@ public:
 
     // Exports the object at the path until unexportObject. With an owner (a unique bus name) only
     // that connection may call it; everyone else gets AccessDenied. False when the path is taken
-    // or not a valid object path.
-    bool exportObject(const QString &path, automation::DispatchPtr object, const QString &owner = QString());
+    // or not a valid object path. The extra interfaces, if any, answer the calls of other
+    // interfaces than org.tramiq.Dispatch at that path.
+    bool exportObject(const QString &path, automation::DispatchPtr object, const QString &owner = QString(),
+                      std::shared_ptr<ExtraInterfaces> extra = {});
     bool unexportObject(const QString &path);
     bool isExported(const QString &path) const { return m_exports.contains(path); }
     // References a peer holds to the export and has not released yet.
@@ -50,12 +55,15 @@ public:
 Q_SIGNALS:
     // A connection that owned exports or was handed references left the bus.
     void peerGone(const QString &peer);
+    // The peers released every reference they held to an object exported by name (it stays
+    // exported: ending it is its exporter's decision).
+    void released(const QString &path);
 
 private:
     friend class DispatchExport;
 
     DispatchExport *addExport(const QString &path, automation::DispatchPtr object, const QString &owner,
-                              bool pinned);
+                              bool pinned, std::shared_ptr<ExtraInterfaces> extra = {});
     void release(const QString &path);
     void dropExport(const QString &path);
     void watchPeer(const QString &peer);
