@@ -43,6 +43,8 @@ public:
     automation::Variant invoke(const QString &member, automation::CallKind kind,
                                automation::Args &args) override;
     QStringList memberList() const override;
+    // The published members of the agent of that variant, in interface order.
+    static const automation::DispatchTable<Agent> &dispatchTable(const AgentVariant &variant);
 
     // Lets tests put a form of their own in place of the real wizard.
     using FormFactory = std::function<std::unique_ptr<WizardForm>(WizardKind)>;

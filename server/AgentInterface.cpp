@@ -92,6 +92,11 @@ automation::Variant Agent::invoke(const QString &member, automation::CallKind ki
     return tableOf(m_variant).invoke(*this, member, kind, args);
 }
 
+const DispatchTable<Agent> &Agent::dispatchTable(const AgentVariant &variant)
+{
+    return tableOf(variant);
+}
+
 QStringList Agent::memberList() const
 {
     return tableOf(m_variant).memberList();
