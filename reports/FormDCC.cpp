@@ -321,11 +321,9 @@ void FormDCC::loadForm()
     const int width = sizes.CmdButtonWidth();
     const int height = sizes.CmdButtonHeight();
     const int top = PageArea.bottom() + 1 + Gap;
-    int left = PageArea.right() + 1 - width;
-    for (QPushButton *button : {m_cmdHelp, m_cmdClose, m_cmdInsert, m_cmdSelectTip}) {
-        button->setGeometry(ui::toPixels(QRect(left, top, width, height)));
-        left -= Gap + width;
-    }
+    ui::placeRowFromRight(
+        {{m_cmdHelp, width}, {m_cmdClose, width}, {m_cmdInsert, width}, {m_cmdSelectTip, width}},
+        PageArea.right() + 1, top, height, Gap);
     m_cmdCancel->setGeometry(m_cmdClose->geometry());
     const QSize size(ui::toPixelsX(PageArea.width()), ui::toPixelsY(top + height + Gap));
     setFixedSize(size);

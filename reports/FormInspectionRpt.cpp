@@ -376,12 +376,8 @@ void FormInspectionRpt::layoutForm()
     const int remeasureWidth =
         width + (m_cmdRemeasure->font().pointSizeF() > LargeButtonFontPoints ? WideRemeasure : 0);
     const int top = TabArea.bottom() + 1 + Gap;
-    const int helpLeft = TabArea.right() + 1 - width;
-    const int cancelLeft = helpLeft - Gap - width;
-    const int okLeft = cancelLeft - Gap - width;
-    m_cmdHelp->setGeometry(ui::toPixels(QRect(helpLeft, top, width, height)));
-    m_cmdCancel->setGeometry(ui::toPixels(QRect(cancelLeft, top, width, height)));
-    m_cmdOK->setGeometry(ui::toPixels(QRect(okLeft, top, width, height)));
+    ui::placeRowFromRight({{m_cmdHelp, width}, {m_cmdCancel, width}, {m_cmdOK, width}}, TabArea.right() + 1,
+                          top, height, Gap);
     m_cmdRepeat->setGeometry(ui::toPixels(QRect(TabArea.x(), top, width, height)));
     m_cmdRemeasure->setGeometry(ui::toPixels(QRect(TabArea.x() + width + Gap, top, remeasureWidth, height)));
 

@@ -327,14 +327,9 @@ void FormSelectTip::layoutButtons()
                                    ? int(width * WideCalibrateFactor)
                                    : width;
     const int top = PlaneFrameArea.y() + PlaneFrameArea.height() + Gap;
-    const int helpLeft = PlaneFrameArea.x() + PlaneFrameArea.width() - width;
-    const int cancelLeft = helpLeft - Gap - width;
-    const int okLeft = cancelLeft - Gap - width;
-    const int calibrateLeft = okLeft - Gap - calibrateWidth;
-    ui::placeInTwips(m_cmdHelp, helpLeft, top, width, height);
-    ui::placeInTwips(m_cmdCancel, cancelLeft, top, width, height);
-    ui::placeInTwips(m_cmdOk, okLeft, top, width, height);
-    ui::placeInTwips(m_cmdCalibrate, calibrateLeft, top, calibrateWidth, height);
+    ui::placeRowFromRight(
+        {{m_cmdHelp, width}, {m_cmdCancel, width}, {m_cmdOk, width}, {m_cmdCalibrate, calibrateWidth}},
+        PlaneFrameArea.x() + PlaneFrameArea.width(), top, height, Gap);
 
     setFixedSize(ui::toPixelsX(DesignWidth), ui::toPixelsY(top + height + Gap));
     modUtilities::CenterForm(this);

@@ -25,4 +25,13 @@ void placeInTwips(QWidget *control, const QRect &twips)
     control->setGeometry(toPixels(twips));
 }
 
+void placeRowFromRight(std::initializer_list<RowButton> buttons, int right, int top, int height, int gap)
+{
+    for (const RowButton &row : buttons) {
+        right -= row.width;
+        placeInTwips(row.button, right, top, row.width, height);
+        right -= gap;
+    }
+}
+
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 class QRect;
 class QWidget;
 
@@ -16,5 +18,16 @@ QRect toPixels(const QRect &twips);
 // Places a control at a rectangle of its design in twips, in its parent's coordinates.
 void placeInTwips(QWidget *control, int left, int top, int width, int height);
 void placeInTwips(QWidget *control, const QRect &twips);
+
+// A button of a row and its width in twips.
+struct RowButton
+{
+    QWidget *button;
+    int width;
+};
+
+// Lays a dialog's button row out from the right, in twips: the first button ends at `right`
+// (exclusive), each next one stands `gap` to the left of the one before, all at `top`.
+void placeRowFromRight(std::initializer_list<RowButton> buttons, int right, int top, int height, int gap);
 
 } // namespace ui
