@@ -17,6 +17,9 @@ AgentServer::AgentServer(const QDBusConnection &connection, int lingerMs, QObjec
     , m_endpoint(connection)
 {
     registerAgentClasses();
+    // The agents create their host's objects (core data, feature object, plots) by ProgID; here
+    // the host is another process, which offers them on the bus.
+    automation::setClassFallback([this](const QString &progId) { return createHostObject(progId); });
     m_linger.setSingleShot(true);
     m_linger.setInterval(lingerMs);
     connect(&m_linger, &QTimer::timeout, this, [this] {
@@ -33,6 +36,7 @@ AgentServer::AgentServer(const QDBusConnection &connection, int lingerMs, QObjec
 
 AgentServer::~AgentServer()
 {
+    automation::setClassFallback({});
     m_endpoint.connection().unregisterObject(QLatin1String(kFactoryPath));
     const QStringList paths = m_agents.keys();
     for (const QString &path : paths)
@@ -80,6 +84,9 @@ QDBusObjectPath AgentServer::Create(const QString &progId)
     m_linger.stop();
     const QString owner = message().service();
     try {
+        // Only our agents: another ProgID must not reach the host's classes through us.
+        if (!AgentVariant::byProgId(progId))
+            throw automation::AutomationError::standard(automation::ErrCannotCreateObject, progId);
         automation::DispatchPtr object = automation::CreateObject(progId);
         const auto agent = std::dynamic_pointer_cast<Agent>(object);
         if (!agent)
@@ -100,6 +107,20 @@ QDBusObjectPath AgentServer::Create(const QString &progId)
         scheduleEnd();
         return {};
     }
+}
+
+automation::DispatchPtr AgentServer::createHostObject(const QString &progId)
+{
+    automation::DispatchPtr classes;
+    try {
+        classes =
+            m_endpoint.remoteObject(QLatin1String(kHostClassesService), QLatin1String(kHostClassesPath));
+    } catch (const automation::AutomationError &) {
+        // No host offers classes: the agent sees the unknown class, as in a process without them.
+        return nullptr;
+    }
+    automation::Args args{automation::Variant(progId)};
+    return classes->invoke(QStringLiteral("CreateObject"), automation::CallKind::Method, args).toObject();
 }
 
 void AgentServer::endAgent(const QString &path)

@@ -26,6 +26,9 @@ class AgentServer : public QObject, protected QDBusContext
 public:
     static constexpr char kServiceName[] = "org.tramiq.Agents";
     static constexpr char kFactoryPath[] = "/org/tramiq/Agents";
+    // Where a host offers the objects its agents create by ProgID (docs/BUS.md).
+    static constexpr char kHostClassesService[] = "org.tramiq.HostClasses";
+    static constexpr char kHostClassesPath[] = "/org/tramiq/HostClasses";
 
     AgentServer(const QDBusConnection &connection, int lingerMs, QObject *parent = nullptr);
     ~AgentServer() override;
@@ -52,6 +55,8 @@ private:
         QString owner;
     };
 
+    // The host's object for a ProgID the server does not serve; nullptr without a host.
+    automation::DispatchPtr createHostObject(const QString &progId);
     void endAgent(const QString &path);
     void onPeerGone(const QString &peer);
     void scheduleEnd();

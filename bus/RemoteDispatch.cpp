@@ -6,6 +6,7 @@
 
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QXmlStreamReader>
 
 #include <limits>
 
@@ -60,6 +61,10 @@ Variant RemoteDispatch::invoke(const QString &member, CallKind kind, Args &args)
                                                        QStringLiteral("Invoke"));
     call << member << kindName(kind) << QVariant(VariantCodec(*m_endpoint, m_service).encodeList(args));
 
+    // The proxy lives until its call returns, as a proxy of any object model does: a call served
+    // during the wait may drop the caller's last reference to it (Terminate releasing the host's
+    // objects while a page still talks to one of them), and its Release then follows the reply.
+    const std::shared_ptr<RemoteDispatch> self = weak_from_this().lock();
     Outcome outcome;
     QDBusPendingCall pending = m_connection.asyncCall(call, kNoTimeout);
     if (pending.isFinished()) {
@@ -86,6 +91,39 @@ Variant RemoteDispatch::invoke(const QString &member, CallKind kind, Args &args)
     for (qsizetype i = 0; i < std::min(args.size(), outcome.args.size()); ++i)
         args[i] = outcome.args.at(i);
     return outcome.result;
+}
+
+QStringList RemoteDispatch::memberList() const
+{
+    if (m_members)
+        return *m_members;
+    QStringList members;
+    const QDBusMessage reply = m_connection.call(QDBusMessage::createMethodCall(
+        m_service, m_path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        QStringLiteral("Introspect")));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return members; // not cached: the object may answer later
+    QXmlStreamReader xml(reply.arguments().constFirst().toString());
+    bool typed = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = xml.attributes().value(QLatin1String("name")).toString();
+        if (xml.name() == QLatin1String("interface")) {
+            typed = !name.startsWith(QLatin1String("org.freedesktop.DBus.")) &&
+                    name != QLatin1String(kDispatchInterface);
+        } else if (typed && xml.name() == QLatin1String("method")) {
+            members << name;
+        } else if (typed && xml.name() == QLatin1String("property")) {
+            const auto access = xml.attributes().value(QLatin1String("access"));
+            if (access.startsWith(QLatin1String("read")))
+                members << name + QStringLiteral(" [get]");
+            if (access.endsWith(QLatin1String("write")))
+                members << name + QStringLiteral(" [put]");
+        }
+    }
+    m_members = members;
+    return members;
 }
 
 RemoteDispatch::Outcome RemoteDispatch::readReply(const QDBusMessage &reply) const

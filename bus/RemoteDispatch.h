@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace bus {
 
@@ -16,7 +18,7 @@ class Endpoint;
 // loop running meanwhile, so calls coming back from the callee, or from anyone else, are served.
 // By-reference arguments come back into the caller's list; the callee's automation error is
 // raised as it was raised there; a callee that is gone raises ErrObjectDisconnected.
-class RemoteDispatch : public automation::Dispatch
+class RemoteDispatch : public automation::Dispatch, public std::enable_shared_from_this<RemoteDispatch>
 {
 public:
     // holdsReference: the proxy stands for one reference the peer counted when it handed the
@@ -26,6 +28,10 @@ public:
 
     automation::Variant invoke(const QString &member, automation::CallKind kind,
                                automation::Args &args) override;
+    // The members of the object's typed interfaces, read once from its introspection data
+    // (methods by name, D-Bus properties as "<name> [get]" / "<name> [put]"); empty for an object
+    // that answers org.tramiq.Dispatch only, or one that cannot be reached.
+    QStringList memberList() const override;
 
     const Endpoint *endpoint() const { return m_endpoint.data(); }
     const QString &service() const { return m_service; }
@@ -46,6 +52,7 @@ private:
     QString m_service;
     QString m_path;
     bool m_holdsReference;
+    mutable std::optional<QStringList> m_members;
 };
 
 } // namespace bus

@@ -69,10 +69,23 @@ int main(int argc, char **argv)
     const QCommandLineOption windowOption(
         QStringLiteral("window"),
         QStringLiteral("With --script, show the host window too, as a person trying the agents sees it."));
+    const QCommandLineOption agentsOption(
+        QStringLiteral("agents"),
+        QStringLiteral(
+            "Where the agents run: \"in-process\" (linked into this program, the default) or \"bus\" "
+            "(the agents' server tramiq-agents on the D-Bus session bus)."),
+        QStringLiteral("where"), QStringLiteral("in-process"));
     parser.addOption(scriptOption);
     parser.addOption(workspaceOption);
     parser.addOption(windowOption);
+    parser.addOption(agentsOption);
     parser.process(app);
+    const QString agents = parser.value(agentsOption);
+    if (agents != QLatin1String("in-process") && agents != QLatin1String("bus")) {
+        std::fprintf(stderr, "tramiq-host: --agents takes \"in-process\" or \"bus\", not \"%s\"\n",
+                     qPrintable(agents));
+        return 2;
+    }
 
     QString scriptText;
     host::ScriptParser script;
@@ -96,6 +109,8 @@ int main(int argc, char **argv)
     registerAgentClasses();
     host::HostSession::Options options;
     options.workspace = parser.value(workspaceOption);
+    options.agents = agents == QLatin1String("bus") ? host::HostSession::AgentHome::Bus
+                                                    : host::HostSession::AgentHome::InProcess;
     host::HostSession session(options);
     if (!session.isReady()) {
         std::fprintf(stderr, "tramiq-host: %s\n", qPrintable(session.errorString()));

@@ -108,10 +108,11 @@ void Agent::Terminate()
     } catch (...) {
         // Terminate always completes; a window that fails to close is simply dropped.
     }
-    m_mlb.reset();
-    m_fmc.reset();
-    m_context.reset();
-    m_plot.reset();
+    for (automation::DispatchPtr *object : {&m_mlb, &m_fmc, &m_context, &m_plot}) {
+        if (*object)
+            m_released.append(std::move(*object));
+        object->reset();
+    }
 }
 
 void Agent::releaseForm()

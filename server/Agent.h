@@ -202,6 +202,10 @@ private:
     automation::DispatchPtr m_mlb;
     automation::DispatchPtr m_fmc;
     automation::DispatchPtr m_plot;
+    // The host's objects let go of by Terminate, held until the agent itself ends: code of the
+    // agent may still be on the stack below Terminate (which can arrive during any call into the
+    // host), and when the host is another process our reference is the only one.
+    QList<automation::DispatchPtr> m_released;
     std::unique_ptr<WizardForm> m_form;
 
     qint16 m_mode = 0;

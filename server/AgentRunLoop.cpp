@@ -15,6 +15,9 @@ using automation::Variant;
 
 void Agent::MainThread()
 {
+    // The wizard's whole run is on the stack from here; whoever lets go of the agent meanwhile (a
+    // host in another process releasing it after Terminate) must not end it under the run's feet.
+    const std::shared_ptr<Agent> keepAlive = weak_from_this().lock();
     try {
         if (m_variant.analogScanActive)
             shared().AnalogScanActive = *m_variant.analogScanActive;

@@ -119,6 +119,15 @@ const AgentVariant &AgentVariant::measure()
     return MeasureAgent;
 }
 
+const AgentVariant *AgentVariant::byProgId(const QString &progId)
+{
+    for (const AgentVariant *variant : {&TouchScanAgent, &SoftScanAgent, &MeasureAgent}) {
+        if (variant->progId.compare(progId, Qt::CaseInsensitive) == 0)
+            return variant;
+    }
+    return nullptr;
+}
+
 qint16 AgentVariant::dataOutputPage() const
 {
     return qint16(wizardVariant(wizard).pageIndexOf(PageType::DataOutput) + 1);

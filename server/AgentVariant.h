@@ -68,6 +68,8 @@ struct AgentVariant
     static const AgentVariant &touchScan();
     static const AgentVariant &softScan();
     static const AgentVariant &measure();
+    // The variant of a ProgID (not case-sensitive); nullptr for none of ours.
+    static const AgentVariant *byProgId(const QString &progId);
 
     // Page numbers (iStep, from 1) of the run loop, taken from the wizard's page table so that
     // the agent and its wizard cannot disagree.

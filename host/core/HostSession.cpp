@@ -1,5 +1,6 @@
 #include "HostSession.h"
 
+#include "BusAgents.h"
 #include "CommandListPlan.h"
 #include "Context.h"
 #include "CoreData.h"
@@ -126,6 +127,7 @@ HostSession::HostSession(const Options &options, QObject *parent)
     , m_context(std::make_shared<Context>(this, m_faults))
     , m_feature(std::make_shared<FeatureObject>(m_faults, m_listPlan))
 {
+    m_agentHome = options.agents;
     prepareWorkspace(options);
     m_results = new HostResults(tempDirectory(), this);
     m_featureResults = std::make_unique<FeatureResults>(m_coreData);
@@ -328,6 +330,11 @@ QString HostSession::settingsTempDirectory() const
     return tempDirectory();
 }
 
+QStringList HostSession::hostProgIds()
+{
+    return QStringList{kCoreDataProgId, kFeatureProgId, kPlotUnknownProgId} + FeaturePlot::progIds();
+}
+
 void HostSession::registerClasses()
 {
     activeSession = this;
@@ -388,7 +395,13 @@ bool HostSession::startAgent(const QString &progId, const QString &commandLine)
         terminateAgent();
     m_agentCompleted = false;
     m_cancelled = false;
-    m_agent = automation::CreateObject(progId);
+    if (m_agentHome == AgentHome::Bus) {
+        if (!m_busAgents)
+            m_busAgents = std::make_unique<BusAgents>(hostProgIds());
+        m_agent = m_busAgents->create(progId);
+    } else {
+        m_agent = automation::CreateObject(progId);
+    }
     m_agentProgId = progId;
     Args args{Variant(automation::DispatchPtr(m_context)), Variant(commandLine)};
     const bool initialized = m_agent->invoke(QStringLiteral("Initialize"), CallKind::Method, args).toBool();
@@ -789,7 +802,8 @@ QStringList HostSession::hostSettingNames()
             QStringLiteral("ScanPoints"),
             QStringLiteral("SummationPoints"),
             QStringLiteral("LastPlot"),
-            QStringLiteral("Workspace")};
+            QStringLiteral("Workspace"),
+            QStringLiteral("Agents")};
 }
 
 Variant HostSession::invokeObject(const QString &object, const QString &member, CallKind kind, Args &args)
@@ -866,6 +880,8 @@ Variant HostSession::hostValue(const QString &member) const
 {
     if (is(member, "Delay"))
         return qint32(m_delay);
+    if (is(member, "Agents"))
+        return m_agentHome == AgentHome::Bus ? QStringLiteral("bus") : QStringLiteral("in-process");
     if (is(member, "Hold"))
         return m_holding;
     if (is(member, "CoreDataInitFails"))
@@ -925,6 +941,14 @@ void HostSession::setHostValue(const QString &member, const Variant &value)
         m_faults->setFailingMember(value.isNull() || value.isEmpty() ? QString() : value.toString());
     } else if (is(member, "FailNumber")) {
         m_faults->setErrorNumber(value.toLong());
+    } else if (is(member, "Agents")) {
+        const QString home = value.toString();
+        if (home.compare(QLatin1String("bus"), Qt::CaseInsensitive) == 0)
+            m_agentHome = AgentHome::Bus;
+        else if (home.compare(QLatin1String("in-process"), Qt::CaseInsensitive) == 0)
+            m_agentHome = AgentHome::InProcess;
+        else
+            invalidValue(QStringLiteral("Host.Agents"), QStringLiteral("it is \"in-process\" or \"bus\""));
     } else if (hostSettingNames().contains(member, Qt::CaseInsensitive)) {
         invalidValue(QStringLiteral("Host.") + member, QStringLiteral("it is read only"));
     } else {

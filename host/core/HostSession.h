@@ -12,6 +12,7 @@ class QTemporaryDir;
 
 namespace host {
 
+class BusAgents;
 class Context;
 class CoreData;
 struct CommandListPlan;
@@ -66,10 +67,15 @@ class HostSession : public QObject
 {
     Q_OBJECT
 public:
+    // Where the agents run: linked into this program, or in the agents' server on the session
+    // bus (BusAgents), which the host then offers its own classes to.
+    enum class AgentHome { InProcess, Bus };
+
     struct Options
     {
         QString workspace;         // empty: a fresh temporary directory
         bool keepRegistry = false; // use the current registry store as it is
+        AgentHome agents = AgentHome::InProcess;
     };
 
     explicit HostSession(QObject *parent = nullptr);
@@ -102,6 +108,13 @@ public:
     // Initialize returned. An agent still alive is terminated first. Errors of CreateObject and
     // Initialize reach the caller; an agent whose Initialize failed is kept, to be terminated.
     bool startAgent(const QString &progId, const QString &commandLine = QString());
+    AgentHome agentHome() const { return m_agentHome; }
+    // Applies to the next startAgent (a script's Host.Agents).
+    void setAgentHome(AgentHome home) { m_agentHome = home; }
+    // The bus side while agents run out of process, else nullptr.
+    BusAgents *busAgents() const { return m_busAgents.get(); }
+    // The ProgIDs of the host's own classes, which its agents create.
+    static QStringList hostProgIds();
     automation::DispatchPtr agent() const { return m_agent; }
     QString agentProgId() const { return m_agentProgId; }
     // Calls the agent's Terminate, as a host does at the end of a job, and lets it go. The
@@ -210,6 +223,9 @@ private:
     bool m_featureHandedOut = false;
     bool m_featureInitFails = false;
 
+    AgentHome m_agentHome = AgentHome::InProcess;
+    // Declared before the agents: their proxies go first.
+    std::unique_ptr<BusAgents> m_busAgents;
     automation::DispatchPtr m_agent;
     QString m_agentProgId;
     QList<automation::DispatchPtr> m_retiredAgents;

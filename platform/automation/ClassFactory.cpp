@@ -14,7 +14,18 @@ QHash<QString, ClassFactory> &registry()
     return factories;
 }
 
+ClassFallback &fallback()
+{
+    static ClassFallback function;
+    return function;
+}
+
 } // namespace
+
+void setClassFallback(ClassFallback function)
+{
+    fallback() = std::move(function);
+}
 
 void registerClass(const QString &progId, ClassFactory factory)
 {
@@ -34,7 +45,11 @@ bool isClassRegistered(const QString &progId)
 DispatchPtr CreateObject(const QString &progId)
 {
     const auto it = registry().constFind(progId.toLower());
-    DispatchPtr object = it == registry().cend() ? nullptr : (*it)();
+    DispatchPtr object;
+    if (it != registry().cend())
+        object = (*it)();
+    else if (fallback())
+        object = fallback()(progId);
     if (!object)
         throw AutomationError::standard(ErrCannotCreateObject, progId);
     return object;

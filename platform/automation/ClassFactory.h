@@ -14,7 +14,14 @@ void registerClass(const QString &progId, ClassFactory factory);
 void unregisterClass(const QString &progId);
 bool isClassRegistered(const QString &progId);
 
-// Creates an object by ProgID; raises 429 when no class is registered under it.
+// Where CreateObject turns for a ProgID no class of this process is registered under: a process
+// whose host lives in another process asks that host (it returns nullptr when it does not serve
+// the ProgID, or raises). One per process; an empty function removes it.
+using ClassFallback = std::function<DispatchPtr(const QString &progId)>;
+void setClassFallback(ClassFallback fallback);
+
+// Creates an object by ProgID; raises 429 when no class is registered under it and the fallback,
+// if any, has none either.
 DispatchPtr CreateObject(const QString &progId);
 
 } // namespace automation

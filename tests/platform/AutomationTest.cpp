@@ -223,6 +223,26 @@ TEST(ClassFactory, CreatesRegisteredClassesAndRaises429ForUnknownOnes)
     EXPECT_FALSE(automation::isClassRegistered(QStringLiteral("Test.Sample")));
 }
 
+TEST(ClassFactory, AsksTheFallbackOnlyForUnregisteredProgIds)
+{
+    automation::registerClass(QStringLiteral("Test.Local"), [] { return std::make_shared<Sample>(); });
+    QStringList asked;
+    const auto elsewhere = std::make_shared<Sample>();
+    automation::setClassFallback([&](const QString &progId) -> automation::DispatchPtr {
+        asked << progId;
+        return progId == QLatin1String("Host.Object") ? elsewhere : nullptr;
+    });
+    EXPECT_NE(automation::CreateObject(QStringLiteral("Test.Local")), elsewhere);
+    EXPECT_EQ(automation::CreateObject(QStringLiteral("Host.Object")), elsewhere);
+    // The fallback serving nothing still gives the unknown class's error.
+    EXPECT_EQ(errorOf([] { automation::CreateObject(QStringLiteral("No.Such")); }), 429);
+    EXPECT_EQ(asked, QStringList({QStringLiteral("Host.Object"), QStringLiteral("No.Such")}));
+
+    automation::setClassFallback({});
+    EXPECT_EQ(errorOf([] { automation::CreateObject(QStringLiteral("Host.Object")); }), 429);
+    automation::unregisterClass(QStringLiteral("Test.Local"));
+}
+
 TEST(KeyedList, KeepsOrderAndFindsByKeyIgnoringCase)
 {
     automation::KeyedList list;
