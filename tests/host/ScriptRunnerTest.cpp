@@ -2,9 +2,9 @@
 #include "host/core/HostPrompt.h"
 #include "host/core/HostSession.h"
 #include "host/core/Transcript.h"
+#include "host/desk/LocalDesk.h"
 #include "host/operator/HostWindow.h"
 #include "host/operator/ScriptParser.h"
-#include "host/operator/WindowWatcher.h"
 
 #include "HostTestSupport.h"
 #include "TestEnvironment.h"
@@ -148,7 +148,9 @@ protected:
         host::HostSession::Options options;
         options.workspace = m_dir.path();
         m_session = std::make_unique<host::HostSession>(options);
-        m_watcher = std::make_unique<host::WindowWatcher>(m_session->transcript());
+        m_desk = std::make_unique<host::LocalDesk>();
+        QObject::connect(m_desk.get(), &host::OperatorDesk::transcriptLine, m_session->transcript(),
+                         &host::Transcript::add);
     }
 
     // Plays the script to its end and returns the exit code.
@@ -156,7 +158,7 @@ protected:
     {
         host::ScriptParser parser;
         EXPECT_TRUE(parser.parse(source)) << qPrintable(parser.errorString());
-        host::ScriptRunner runner(m_session.get(), m_watcher.get(), parser.lines(),
+        host::ScriptRunner runner(m_session.get(), {m_desk.get()}, parser.lines(),
                                   QStringLiteral("test.script"));
         runner.setTimeout(timeout);
         QEventLoop loop;
@@ -192,7 +194,7 @@ protected:
 
     testsupport::TempDir m_dir;
     std::unique_ptr<host::HostSession> m_session;
-    std::unique_ptr<host::WindowWatcher> m_watcher;
+    std::unique_ptr<host::LocalDesk> m_desk;
     QString m_error;
 };
 
@@ -449,7 +451,7 @@ namespace {
 
 TEST_F(ScriptRunnerTest, HostWindowShowsTheTranscriptAndStartErrors)
 {
-    host::HostWindow window(m_session.get(), m_watcher.get());
+    host::HostWindow window(m_session.get(), m_desk.get());
     window.show();
     // This test program links no agents: starting one is refused by the class factory, and the
     // window reports it in the transcript instead of failing.
