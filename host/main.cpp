@@ -104,7 +104,8 @@ int main(int argc, char **argv)
     // The operator's desk on the agents' windows in this process; the lines it watches for (page
     // loads, answered messages) go into the transcript as they happen.
     host::LocalDesk desk;
-    QObject::connect(&desk, &host::OperatorDesk::transcriptLine, session.transcript(), &host::Transcript::add);
+    QObject::connect(&desk, &host::OperatorDesk::transcriptLine, session.transcript(),
+                     &host::Transcript::add);
 
     if (scripted) {
         std::unique_ptr<host::HostWindow> window;

@@ -168,8 +168,8 @@ DeskAnswer LocalDesk::attempt(const ScriptLine &line, bool first)
     return operatorAction(line);
 }
 
-DeskAnswer LocalDesk::useControl(const QString &name, const ControlCheck &fatal, const ControlCheck &transient,
-                                 ControlAction action)
+DeskAnswer LocalDesk::useControl(const QString &name, const ControlCheck &fatal,
+                                 const ControlCheck &transient, ControlAction action)
 {
     QWidget *found = ControlFinder::find(name, ControlFinder::Scope::Operator);
     if (!found) {
@@ -304,7 +304,9 @@ DeskAnswer LocalDesk::answer(const ScriptLine &line)
     const QPointer<QAbstractButton> button = messageBoxButton(box, code, &buttons);
     if (!button)
         return DeskAnswer::failed(
-            QStringLiteral("the message box has no button with the code %1 (its buttons: %2)").arg(code).arg(buttons));
+            QStringLiteral("the message box has no button with the code %1 (its buttons: %2)")
+                .arg(code)
+                .arg(buttons));
     actLater([button] {
         if (button)
             OperatorActions::click(button);

@@ -132,8 +132,7 @@ QString WindowWatcher::messageLine(const QWidget *messageBox, const QObject *but
     return QStringLiteral("message %1 %2 %3 -> %4")
         .arg(style.isValid() ? QString::number(style.toInt()) : QStringLiteral("null"),
              automation::jsonQuoted(messageBox->windowTitle()),
-             automation::jsonQuoted(label ? label->text() : QString()),
-             button->property("Tag").toString());
+             automation::jsonQuoted(label ? label->text() : QString()), button->property("Tag").toString());
 }
 
 } // namespace host

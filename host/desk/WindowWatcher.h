@@ -10,8 +10,9 @@ namespace host {
 // Watches the windows the agents open, for the transcript: a wizard window's page loads become
 // "page <n>" lines, and an answer given in the system's message box becomes a "message" line,
 // whether a person or the scripted operator answered it. The lines go out as line(), in the order
-// the events happen, to whoever keeps the transcript (the host, in this process or across the bus). The host talks to the agents by name
-// only, so the wizard's pageLoaded signal and the message box's controls are found by name too.
+// the events happen, to whoever keeps the transcript (the host, in this process or across the bus). The host
+// talks to the agents by name only, so the wizard's pageLoaded signal and the message box's controls are
+// found by name too.
 class WindowWatcher : public QObject
 {
     Q_OBJECT

@@ -738,7 +738,20 @@ void ScriptRunner::operate(const ScriptLine &line)
             *reason = answer.text;
             return answer.status == DeskAnswer::Status::Done;
         },
-        [reason] { return *reason; }, [this] { advance(); });
+        [reason] { return *reason; },
+        [this] {
+            // The desk's action runs on its next turn; the next line follows it from there, as
+            // it would after a person's action, not in the same turn (a modal window the
+            // action closes has then returned to its caller).
+            const int index = m_index;
+            QMetaObject::invokeMethod(
+                this,
+                [this, index] {
+                    if (!m_finished && m_index == index)
+                        advance();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 Variant ScriptRunner::check(const ScriptLine &line)
