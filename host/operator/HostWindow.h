@@ -21,6 +21,7 @@ class HostWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // desk: the one on the agents' windows, told to look for the wizard after each start.
     HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent = nullptr);
 
     static QStringList agentProgIds();

@@ -12,6 +12,15 @@ namespace {
 // A desk answers at once; this only guards against a server that hangs.
 constexpr int kCallTimeoutMs = 30000;
 
+// No server owns the name (none started yet, or the last one ended with its last agent): it
+// shows no windows.
+bool serverAbsent(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage &&
+           (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"));
+}
+
 } // namespace
 
 RemoteDesk::RemoteDesk(const QDBusConnection &connection, const QString &service, QObject *parent)
@@ -81,6 +90,9 @@ DeskAnswer RemoteDesk::attempt(const ScriptLine &line, bool first)
         QStringLiteral("Attempt"),
         {line.verb, texts, kinds, QVariant::fromValue(DeskWire::encode(automation::Variant(values))), first});
     const QVariantList out = reply.arguments();
+    if (serverAbsent(reply))
+        return DeskAnswer::waiting(QStringLiteral("the agents' server %1 is not running").arg(m_service),
+                                   true);
     if (reply.type() != QDBusMessage::ReplyMessage || out.size() != 4)
         return DeskAnswer::failed(failureText(reply));
     DeskAnswer answer;
@@ -105,6 +117,8 @@ DeskState RemoteDesk::state()
     DeskState state;
     const QDBusMessage reply = call(QStringLiteral("State"));
     const QVariantList out = reply.arguments();
+    if (serverAbsent(reply))
+        return state;
     if (reply.type() != QDBusMessage::ReplyMessage || out.size() != 6) {
         reportFailure(reply);
         return state;
@@ -120,7 +134,8 @@ DeskState RemoteDesk::state()
 
 void RemoteDesk::rescan()
 {
-    if (const QDBusMessage reply = call(QStringLiteral("Rescan")); reply.type() != QDBusMessage::ReplyMessage)
+    if (const QDBusMessage reply = call(QStringLiteral("Rescan"));
+        reply.type() != QDBusMessage::ReplyMessage && !serverAbsent(reply))
         reportFailure(reply);
 }
 

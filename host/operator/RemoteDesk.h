@@ -15,7 +15,10 @@ class RemoteDesk : public OperatorDesk
 {
     Q_OBJECT
 public:
-    // service: the server's unique bus name (":1.42"), the connection that owns our agents.
+    // service: the server's unique bus name (":1.42"), the connection that owns our agents; or
+    // its well-known name, org.tramiq.Agents, which follows a server that ended with its last
+    // agent to the next one (QtDBus follows the name's owner for the signals too). While no
+    // server runs, the desk shows no windows.
     RemoteDesk(const QDBusConnection &connection, const QString &service, QObject *parent = nullptr);
     ~RemoteDesk() override;
 

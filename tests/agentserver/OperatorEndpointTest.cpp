@@ -244,3 +244,23 @@ TEST_P(AgentServerDeskTest, TheServerOffersTheEndpointOnlyWhenItsEnvironmentAsks
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTheVariable, AgentServerDeskTest, ::testing::Bool());
+
+TEST_F(AgentServerFixture, ADeskWhileNoServerRunsShowsNoWindowsAndWaits)
+{
+    // The server's well-known name while nobody owns it, as between two servers.
+    host::RemoteDesk desk(owner(), QStringLiteral("org.tramiq.AgentsNotStarted"));
+    QStringList failures;
+    QObject::connect(&desk, &host::OperatorDesk::actionFailed,
+                     [&failures](const QString &message) { failures << message; });
+    const host::DeskAnswer click = desk.attempt(scriptLine(QStringLiteral("click cmdNext")), true);
+    EXPECT_EQ(click.status, host::DeskAnswer::Status::Waiting);
+    EXPECT_TRUE(click.absent);
+    EXPECT_TRUE(click.text.contains(QStringLiteral("is not running"))) << qPrintable(click.text);
+    const host::DeskState state = desk.state();
+    EXPECT_FALSE(state.wizardVisible);
+    EXPECT_FALSE(state.modalOpen);
+    EXPECT_TRUE(state.visibleWindows.isEmpty());
+    desk.rescan();
+    QTest::qWait(20);
+    EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('|')));
+}
