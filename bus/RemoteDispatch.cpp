@@ -4,6 +4,8 @@
 #include "Endpoint.h"
 #include "VariantCodec.h"
 
+#include "platform/automation/RemoteCalls.h"
+
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <QXmlStreamReader>
@@ -75,6 +77,7 @@ Variant RemoteDispatch::invoke(const QString &member, CallKind kind, Args &args)
         // a nested call lets it be. The reply is read the moment it arrives, even when this wait
         // cannot end yet because a later call waits further down the stack: a Release the callee
         // sends right after its reply must not end an export of ours that the reply names.
+        const automation::RemoteCallScope waiting;
         QDBusPendingCallWatcher watcher(pending);
         QEventLoop loop;
         bool done = false;

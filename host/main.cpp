@@ -3,6 +3,7 @@
 #include "host/core/HostSession.h"
 #include "host/core/Transcript.h"
 #include "host/desk/LocalDesk.h"
+#include "host/operator/AgentsDesk.h"
 #include "host/operator/HostWindow.h"
 #include "host/operator/ScriptParser.h"
 #include "host/operator/ScriptRunner.h"
@@ -116,20 +117,24 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tramiq-host: %s\n", qPrintable(session.errorString()));
         return 1;
     }
-    // The operator's desk on the agents' windows in this process; the lines it watches for (page
-    // loads, answered messages) go into the transcript as they happen.
-    host::LocalDesk desk;
-    QObject::connect(&desk, &host::OperatorDesk::transcriptLine, session.transcript(),
-                     &host::Transcript::add);
+    // The operator's desks: the one on the windows of this process (the host's own, and the
+    // agents' while they run here), and the one on the agents' windows wherever they run now. The
+    // lines they watch for (page loads, answered messages) go into the transcript as they happen.
+    host::LocalDesk hostDesk;
+    host::AgentsDesk agentsDesk(&session, &hostDesk);
+    for (host::OperatorDesk *desk : {static_cast<host::OperatorDesk *>(&hostDesk),
+                                     static_cast<host::OperatorDesk *>(&agentsDesk)})
+        QObject::connect(desk, &host::OperatorDesk::transcriptLine, session.transcript(), &host::Transcript::add);
+    const QList<host::OperatorDesk *> desks{&agentsDesk, &hostDesk};
 
     if (scripted) {
         std::unique_ptr<host::HostWindow> window;
         if (parser.isSet(windowOption)) {
-            window = std::make_unique<host::HostWindow>(&session, &desk);
+            window = std::make_unique<host::HostWindow>(&session, &agentsDesk);
             window->show();
         }
         QObject::connect(session.transcript(), &host::Transcript::lineAdded, &printLine);
-        host::ScriptRunner runner(&session, {&desk}, script.lines(), scriptName);
+        host::ScriptRunner runner(&session, desks, script.lines(), scriptName);
         // Every event loop is left, the nested ones of the agent's waits included, once the
         // runner has terminated the agent.
         QObject::connect(&runner, &host::ScriptRunner::finished, &app,
@@ -145,7 +150,7 @@ int main(int argc, char **argv)
         return runner.exitCode();
     }
 
-    host::HostWindow window(&session, &desk);
+    host::HostWindow window(&session, &agentsDesk);
     window.show();
     return app.exec();
 }

@@ -46,15 +46,19 @@ QDBusConnection BusAgents::connection() const
     return m_endpoint ? m_endpoint->connection() : QDBusConnection(QString());
 }
 
+QDBusConnection BusAgents::busConnection()
+{
+    // A connection of our own rather than the program's default one: what the server accepts
+    // from us is tied to this connection's name.
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QLatin1String(kConnectionName));
+}
+
 void BusAgents::connectToBus()
 {
     if (m_endpoint && m_endpoint->connection().isConnected())
         return;
     m_endpoint.reset();
-    // A connection of our own: what the server accepts from us is tied to this connection's name,
-    // and nothing else in the program shares it.
-    const QDBusConnection connection =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QLatin1String(kConnectionName));
+    const QDBusConnection connection = busConnection();
     if (!connection.isConnected())
         throw bus::disconnectedError(
             target(kAgentsService),
@@ -128,7 +132,10 @@ automation::DispatchPtr BusAgents::create(const QString &progId)
     if (path.path().isEmpty())
         throw automation::AutomationError(bus::ErrUnspecified, target(kAgentsService),
                                           QStringLiteral("Create answered without an object path"));
-    return std::make_shared<bus::RemoteDispatch>(m_endpoint.get(), server, path.path(), true);
+    auto agent = std::make_shared<bus::RemoteDispatch>(m_endpoint.get(), server, path.path(), true);
+    // Read now, while the new agent cannot be calling us: a script checks members before calls.
+    agent->memberList();
+    return agent;
 }
 
 } // namespace host

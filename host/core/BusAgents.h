@@ -32,6 +32,10 @@ public:
     automation::DispatchPtr create(const QString &progId);
 
     QDBusConnection connection() const;
+    // The host's own connection to the session bus for its agents (made when first asked): the
+    // agents' calls come in on it, and whatever else the host asks of the agents' server goes
+    // out on it too, so that the server sees one peer.
+    static QDBusConnection busConnection();
     // The unique bus name of the server the last agent came from; empty before the first.
     QString serverName() const { return m_server; }
 

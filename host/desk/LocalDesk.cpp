@@ -6,6 +6,7 @@
 #include "WindowWatcher.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/RemoteCalls.h"
 #include "platform/ui/IdleWait.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 namespace host {
@@ -109,12 +111,20 @@ DeskState LocalDesk::state()
             state.visibleWindows << window->objectName();
     }
     state.waits = ui::WaitMonitor::instance()->activeWaits();
+    // An action still on the stack counts as done for the next line, as a person's action does
+    // once the program waits for them again (a modal window, the wizard's wait), except while it
+    // is in a call into another process: in one process that call would have returned before
+    // the next line could run.
+    const bool busy = m_actionsRunning > 0 && automation::remoteCallsWaiting() > 0;
+    state.actionsPending = m_actionsPending + (busy ? 1 : 0);
+    state.busy = automation::remoteCallsWaiting() > 0;
     return state;
 }
 
 void LocalDesk::cancelActions()
 {
     ++m_generation;
+    m_actionsPending = 0;
     m_save.reset();
 }
 
@@ -133,23 +143,34 @@ void LocalDesk::closeModalWindows()
 
 void LocalDesk::actLater(Action action)
 {
+    ++m_actionsPending;
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
-        this,
-        [this, generation, action = std::move(action)] {
-            if (generation != m_generation)
-                return;
-            try {
-                action();
-            } catch (const automation::AutomationError &error) {
-                // A handler let an automation error out into the event loop: a fault of the
-                // program under test, which a person would have seen crash it.
-                Q_EMIT actionFailed(QStringLiteral("the action raised %1").arg(describeError(error)));
-            } catch (const ActionFailure &failure) {
-                Q_EMIT actionFailed(failure.message);
-            }
-        },
+        this, [this, generation, action = std::move(action)] { run(generation, action); },
         Qt::QueuedConnection);
+}
+
+void LocalDesk::run(quint64 generation, Action action)
+{
+    if (generation != m_generation)
+        return;
+    if (automation::remoteCallsWaiting() > 0) {
+        QTimer::singleShot(1, this,
+                           [this, generation, action = std::move(action)] { run(generation, action); });
+        return;
+    }
+    --m_actionsPending;
+    ++m_actionsRunning;
+    try {
+        action();
+    } catch (const automation::AutomationError &error) {
+        // A handler let an automation error out into the event loop: a fault of the program
+        // under test, which a person would have seen crash it.
+        Q_EMIT actionFailed(QStringLiteral("the action raised %1").arg(describeError(error)));
+    } catch (const ActionFailure &failure) {
+        Q_EMIT actionFailed(failure.message);
+    }
+    --m_actionsRunning;
 }
 
 DeskAnswer LocalDesk::attempt(const ScriptLine &line, bool first)

@@ -36,6 +36,9 @@ private:
 
     // Runs the action on the next turn; a failure of it is reported by actionFailed().
     void actLater(Action action);
+    // Runs it now, or later while this thread waits for a call into another process: a person's
+    // action never runs in the middle of a call into an object of the program's own process.
+    void run(quint64 generation, Action action);
     // Acts on the named control once a person could use it and transient() has nothing to say;
     // fatal() names what will never change.
     DeskAnswer useControl(const QString &name, const ControlCheck &fatal, const ControlCheck &transient,
@@ -49,7 +52,10 @@ private:
     DeskAnswer readControl(const ScriptLine &line);
 
     WindowWatcher *m_watcher;
-    // Actions scheduled before cancelActions() do not run.
+    // Actions scheduled and not started yet, and actions on the stack now; those scheduled
+    // before cancelActions() do not run.
+    int m_actionsPending = 0;
+    int m_actionsRunning = 0;
     quint64 m_generation = 0;
     // The file dialog of the save line being played, once its name has been given.
     struct SaveState;

@@ -48,6 +48,12 @@ struct DeskState
     QStringList visibleWindows;
     // The user-interface thread's waits, innermost last.
     QStringList waits;
+    // Actions answered Done that have not started yet. The next line waits for them: in another
+    // process nothing else orders the action before what the line does next.
+    int actionsPending = 0;
+    // The process is in a call into another process (the agents into their host): in one
+    // process no line of the script could run before such a call has returned, so none does.
+    bool busy = false;
 };
 
 // The scripted operator's hands and eyes on the windows of one process: the runner of a script

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusVariant>
-#include <QObject>
+#include <QDBusVirtualObject>
 
 #include <functional>
 
@@ -18,10 +16,21 @@ class LocalDesk;
 // may call it (the agents' server: those that own one of its agents); others get AccessDenied.
 // The watcher's transcript lines go out as the signal Line on the same connection as the
 // agents' calls into their host, so that they reach the host in the order they happened.
-class OperatorEndpoint : public QObject, protected QDBusContext
+//
+// Methods (answered at once, never waiting):
+//   Attempt(s verb, as texts, ay kinds, v values, b first) -> (u status, s text, b absent, v value)
+//     one attempt at a script line; status 0 done, 1 waiting, 2 failed
+//   State() -> (b wizardVisible, i currentPage, b modalOpen, s modalName, as visibleWindows,
+//               as waits, i actionsPending, b busy)
+//   Rescan(), CancelActions(), CloseModalWindows()
+// Signals: Line(s), ActionFailed(s).
+//
+// A virtual object rather than an exported QObject: QtDBus hands calls of a virtual object to us
+// also while this thread waits in a call of its own into the host, where an exported QObject's
+// calls would wait until that call returns, and the host asks for the state exactly then.
+class OperatorEndpoint : public QDBusVirtualObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.tramiq.Operator")
 
 public:
     using CallerCheck = std::function<bool(const QString &uniqueName)>;
@@ -32,22 +41,13 @@ public:
     // Exports the endpoint; false (with the reason) when the path is taken.
     bool start(QString *error);
 
-public Q_SLOTS:
-    // One attempt at a script line (DeskAnswer::Status as a number: 0 done, 1 waiting, 2 failed).
-    uint Attempt(const QString &verb, const QStringList &texts, const QByteArray &kinds,
-                 const QDBusVariant &values, bool first, QString &text, bool &absent, QDBusVariant &value);
-    bool State(int &currentPage, bool &modalOpen, QString &modalName, QStringList &visibleWindows,
-               QStringList &waits);
-    void Rescan();
-    void CancelActions();
-    void CloseModalWindows();
-
-Q_SIGNALS:
-    void Line(const QString &line);
-    void ActionFailed(const QString &message);
+    QString introspect(const QString &path) const override;
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
-    bool callerAllowed();
+    QDBusMessage attempt(const QDBusMessage &call);
+    QDBusMessage state(const QDBusMessage &call);
+    void emitSignal(const char *name, const QString &text);
 
     QDBusConnection m_connection;
     CallerCheck m_mayCall;

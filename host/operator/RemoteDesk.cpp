@@ -5,6 +5,9 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
 
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+
 namespace host {
 
 namespace {
@@ -61,7 +64,16 @@ QDBusMessage RemoteDesk::call(const QString &member, const QVariantList &argumen
     message.setArguments(arguments);
     // The server is the one our agents live in: it is never started for a desk.
     message.setAutoStartService(false);
-    return m_connection.call(message, QDBus::Block, kCallTimeoutMs);
+    // Not a blocking call: the agents may be calling into this host at the same moment, and
+    // QtDBus hands such a call to our thread only while it turns its event loop.
+    QDBusPendingCall pending = m_connection.asyncCall(message, kCallTimeoutMs);
+    if (!pending.isFinished()) {
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return pending.reply();
 }
 
 QString RemoteDesk::failureText(const QDBusMessage &reply) const
@@ -119,7 +131,7 @@ DeskState RemoteDesk::state()
     const QVariantList out = reply.arguments();
     if (serverAbsent(reply))
         return state;
-    if (reply.type() != QDBusMessage::ReplyMessage || out.size() != 6) {
+    if (reply.type() != QDBusMessage::ReplyMessage || out.size() != 8) {
         reportFailure(reply);
         return state;
     }
@@ -129,6 +141,8 @@ DeskState RemoteDesk::state()
     state.modalName = out.at(3).toString();
     state.visibleWindows = out.at(4).toStringList();
     state.waits = out.at(5).toStringList();
+    state.actionsPending = out.at(6).toInt();
+    state.busy = out.at(7).toBool();
     return state;
 }
 

@@ -115,11 +115,25 @@ void ScriptRunner::runLine()
     m_then = nullptr;
     m_describe = nullptr;
     m_watchdog->start(m_timeout);
+    // With the agents in another process a line waits until they are not in a call into this
+    // host: in one process it could only run between such calls.
+    if (agentsBusy()) {
+        waitUntil([this] { return !agentsBusy(); },
+                  [] { return QStringLiteral("the agents are still in a call into the host"); },
+                  [this] { execute(m_lines.at(m_index)); });
+        return;
+    }
     try {
         execute(m_lines.at(m_index));
     } catch (const LineFailure &failure) {
         fail(failure.message);
     }
+}
+
+bool ScriptRunner::agentsBusy() const
+{
+    const DeskState state = m_desks.constFirst()->state();
+    return state.busy || state.actionsPending > 0;
 }
 
 void ScriptRunner::advance()
@@ -742,13 +756,21 @@ void ScriptRunner::operate(const ScriptLine &line)
         [this] {
             // The desk's action runs on its next turn; the next line follows it from there, as
             // it would after a person's action, not in the same turn (a modal window the
-            // action closes has then returned to its caller).
+            // action closes has then returned to its caller). A desk in another process says
+            // when its action has started; until then nothing orders it before the next line.
             const int index = m_index;
             QMetaObject::invokeMethod(
                 this,
                 [this, index] {
-                    if (!m_finished && m_index == index)
+                    if (m_finished || m_index != index)
+                        return;
+                    if (!actionsPending()) {
                         advance();
+                        return;
+                    }
+                    waitUntil([this] { return !actionsPending(); },
+                              [] { return QStringLiteral("the operator's action has not run yet"); },
+                              [this] { advance(); });
                 },
                 Qt::QueuedConnection);
         });
@@ -760,6 +782,13 @@ Variant ScriptRunner::check(const ScriptLine &line)
     if (answer.status != DeskAnswer::Status::Done)
         failLine(answer.text);
     return answer.value;
+}
+
+bool ScriptRunner::actionsPending() const
+{
+    const QList<DeskState> all = states();
+    return std::any_of(all.cbegin(), all.cend(),
+                       [](const DeskState &state) { return state.actionsPending > 0; });
 }
 
 QList<DeskState> ScriptRunner::states() const

@@ -76,6 +76,10 @@ private:
     void actLater(Step action);
     // The answer of the first desk that has what the line names (else the first desk's).
     DeskAnswer ask(const ScriptLine &line, bool first);
+    // Whether a desk has an action answered Done that has not started yet.
+    bool actionsPending() const;
+    // Whether the agents' desk is in a call into another process or has an action pending.
+    bool agentsBusy() const;
     // An operator line: asked of the desks on each turn until one has done it.
     void operate(const ScriptLine &line);
     // A line the desks answer at once (snap, expect of a control); fails the line unless done.
