@@ -280,15 +280,11 @@ class CoreData(DispatchObject):
     ends_when_released = True
 
     def __init__(self, host):
-        numbers = {name: dbus.Double(value) for name, value in (
-            ("Altitude", 0.0), ("Clearance", 5.0), ("s1", 2.0), ("s2", 3.0), ("s3", 4.0),
-            ("s7", 0.0), ("s8", 0.0), ("s10", 0.0), ("s11", 0.0), ("s30", 0.0), ("S0", 0.0),
-            ("S4", 0.0), ("DataAddress", 0.0))}
-        flags = {name: dbus.Boolean(value) for name, value in (
-            ("MpOnLine", True), ("Inches", False), ("LimitTolerancing", False),
-            ("MMCTolerancing", False))}
-        texts = {"S0D": dbus.String(""), "S1D": dbus.String("")}
-        super().__init__(host, host.new_path("Stenrow"), {**numbers, **flags, **texts})
+        # Only what a TouchScan reads; anything else is answered with 438 and shows in the run.
+        registers = {name: dbus.Double(value) for name, value in (
+            ("Altitude", 0.0), ("s1", 2.0), ("s2", 3.0), ("s3", 4.0))}
+        registers["Inches"] = dbus.Boolean(False)
+        super().__init__(host, host.new_path("Stenrow"), registers)
 
     def initialize(self, args):
         return dbus.Boolean(True)
@@ -309,14 +305,10 @@ class FeatureObject(DispatchObject):
     source = "Harnix.Harnix"
     ends_when_released = True
 
-    FLAGS = ("ScanMode", "AnalogMode", "AppendScanData", "InchMode", "AutoMode", "ProbeCompState",
-             "BestFit", "SummationArray", "BufferMove", "ClearBuffer", "LockAxis", "DisableTracking",
-             "ThirdAxisData", "FilterModeRwc", "FilterModeUnd", "TeachMode", "TypeIsStepCylinder")
-    TEXTS = ("tmpScanDataFile", "OldScanDataFile", "ActivePlane", "DepIndAxis", "IndependentAxis",
-             "InitScanDirection", "AutoTrackDirection", "ProbeCompType")
-    NUMBERS = ("Altitude", "Clearance", "Diameter", "Diameter2", "RPOrder", "RP1stAxisCount",
-               "RP2ndAxisCount", "NoTargets", "BestFitType", "TrackSpeed", "TrackMoveZone", "DistTouch",
-               "FilterSimpleAvg", "TrackSpeed2")
+    # The scan settings a TouchScan writes and reads up to its first page, unset at first.
+    FLAGS = ("ScanMode", "AnalogMode", "AppendScanData", "InchMode", "ProbeCompState", "SummationArray")
+    TEXTS = ("tmpScanDataFile",)
+    NUMBERS = ("Altitude", "DistTouch")
 
     def __init__(self, host):
         properties = {name: dbus.Boolean(False) for name in self.FLAGS}
@@ -335,7 +327,7 @@ class FeatureObject(DispatchObject):
     def get_feature_type(self, args):
         return self.feature_type
 
-    VECTORS = ("firstposition", "secondposition", "directionvector", "surfacenormal")
+    VECTORS = ("firstposition", "secondposition")
 
     def set_vector(name):
         def member(self, args):
