@@ -10,6 +10,7 @@
 
 #include <QDBusConnectionInterface>
 
+#include <algorithm>
 #include <array>
 
 AgentServer::AgentServer(const QDBusConnection &connection, int lingerMs, QObject *parent)
@@ -139,6 +140,12 @@ void AgentServer::endAgent(const QString &path)
         // Terminate always completes; nobody is there to hear about a failure.
     }
     scheduleEnd();
+}
+
+bool AgentServer::ownsAgent(const QString &peer) const
+{
+    return std::any_of(m_agents.cbegin(), m_agents.cend(),
+                       [&peer](const Running &running) { return running.owner == peer; });
 }
 
 void AgentServer::onPeerGone(const QString &peer)

@@ -38,6 +38,8 @@ public:
     bool start(QString *error);
 
     int agentCount() const { return int(m_agents.size()); }
+    // Whether the connection (a unique bus name) owns one of our agents.
+    bool ownsAgent(const QString &peer) const;
 
     // The typed interface of the agent of that variant ("org.tramiq.TouchScan", ...).
     static const DispatchInterface &interfaceOf(const AgentVariant &variant);

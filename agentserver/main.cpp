@@ -2,6 +2,8 @@
 // bus (org.tramiq.Agents), usually started by the bus itself when a host first calls that name.
 #include "AgentServer.h"
 
+#include "host/desk/OperatorEndpoint.h"
+
 #include "platform/ui/OffscreenPlatform.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QDBusConnection>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -53,6 +56,17 @@ int main(int argc, char **argv)
     if (!server.start(&error)) {
         std::fprintf(stderr, "tramiq-agents: %s\n", qPrintable(error));
         return 1;
+    }
+    // A test's scripted operator drives the agents' windows through this endpoint; the product
+    // offers nothing of the kind unless its environment asks for it.
+    std::unique_ptr<host::OperatorEndpoint> operatorEndpoint;
+    if (qEnvironmentVariable("TRAMIQ_OPERATOR_ENDPOINT") == QLatin1String("1")) {
+        operatorEndpoint = std::make_unique<host::OperatorEndpoint>(
+            connection, [&server](const QString &peer) { return server.ownsAgent(peer); });
+        if (!operatorEndpoint->start(&error)) {
+            std::fprintf(stderr, "tramiq-agents: %s\n", qPrintable(error));
+            return 1;
+        }
     }
     QObject::connect(&server, &AgentServer::finished, &app, [] { QCoreApplication::exit(0); });
     return app.exec();

@@ -2,10 +2,10 @@
 // scripted operator (--script), printing the transcript of the host calls.
 #include "host/core/HostSession.h"
 #include "host/core/Transcript.h"
+#include "host/desk/LocalDesk.h"
 #include "host/operator/HostWindow.h"
 #include "host/operator/ScriptParser.h"
 #include "host/operator/ScriptRunner.h"
-#include "host/operator/WindowWatcher.h"
 #include "server/AgentRegistration.h"
 
 #include "platform/ui/OffscreenPlatform.h"
@@ -116,16 +116,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tramiq-host: %s\n", qPrintable(session.errorString()));
         return 1;
     }
-    host::WindowWatcher watcher(session.transcript());
+    // The operator's desk on the agents' windows in this process; the lines it watches for (page
+    // loads, answered messages) go into the transcript as they happen.
+    host::LocalDesk desk;
+    QObject::connect(&desk, &host::OperatorDesk::transcriptLine, session.transcript(),
+                     &host::Transcript::add);
 
     if (scripted) {
         std::unique_ptr<host::HostWindow> window;
         if (parser.isSet(windowOption)) {
-            window = std::make_unique<host::HostWindow>(&session, &watcher);
+            window = std::make_unique<host::HostWindow>(&session, &desk);
             window->show();
         }
         QObject::connect(session.transcript(), &host::Transcript::lineAdded, &printLine);
-        host::ScriptRunner runner(&session, &watcher, script.lines(), scriptName);
+        host::ScriptRunner runner(&session, {&desk}, script.lines(), scriptName);
         // Every event loop is left, the nested ones of the agent's waits included, once the
         // runner has terminated the agent.
         QObject::connect(&runner, &host::ScriptRunner::finished, &app,
@@ -141,7 +145,7 @@ int main(int argc, char **argv)
         return runner.exitCode();
     }
 
-    host::HostWindow window(&session, &watcher);
+    host::HostWindow window(&session, &desk);
     window.show();
     return app.exec();
 }

@@ -1,7 +1,7 @@
 #include "HostWindow.h"
 
 #include "ReportView.h"
-#include "WindowWatcher.h"
+#include "host/desk/OperatorDesk.h"
 
 #include "host/core/HostResults.h"
 #include "host/core/HostSession.h"
@@ -22,10 +22,10 @@
 
 namespace host {
 
-HostWindow::HostWindow(HostSession *session, WindowWatcher *watcher, QWidget *parent)
+HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
-    , m_watcher(watcher)
+    , m_desk(desk)
     , m_chkNoCode(new QCheckBox(QStringLiteral("No code (command line /NOCODE)"), this))
     , m_chkHold(new QCheckBox(QStringLiteral("Hold posted commands"), this))
     , m_cmdTerminate(new QPushButton(QStringLiteral("Terminate"), this))
@@ -135,7 +135,7 @@ void HostWindow::startAgent(const QString &progId)
     } catch (const automation::AutomationError &error) {
         m_session->transcript()->add(Transcript::errorLine(error));
     }
-    m_watcher->scan();
+    m_desk->rescan();
     updateState();
 }
 

@@ -12,7 +12,7 @@ namespace host {
 
 class HostSession;
 class ReportView;
-class WindowWatcher;
+class OperatorDesk;
 
 // The host program's window, for a person trying the agents by hand: a button per agent, the
 // no-code switch of the command line, holding of posted commands, the live transcript of the
@@ -21,7 +21,8 @@ class HostWindow : public QWidget
 {
     Q_OBJECT
 public:
-    HostWindow(HostSession *session, WindowWatcher *watcher, QWidget *parent = nullptr);
+    // desk: the one on the agents' windows, told to look for the wizard after each start.
+    HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent = nullptr);
 
     static QStringList agentProgIds();
 
@@ -35,7 +36,7 @@ private:
     void updateState();
 
     HostSession *m_session;
-    WindowWatcher *m_watcher;
+    OperatorDesk *m_desk;
     QList<QPushButton *> m_cmdStart;
     QCheckBox *m_chkNoCode;
     QCheckBox *m_chkHold;

@@ -1,6 +1,6 @@
 #include "ScriptParser.h"
 
-#include "OperatorActions.h"
+#include "host/desk/OperatorActions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

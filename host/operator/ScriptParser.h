@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptLine.h"
+#include "host/desk/ScriptLine.h"
 
 #include "platform/automation/Dispatch.h"
 

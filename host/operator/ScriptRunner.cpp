@@ -1,10 +1,9 @@
 #include "ScriptRunner.h"
 
-#include "ControlFinder.h"
-#include "ControlProperties.h"
-#include "OperatorActions.h"
 #include "ScriptParser.h"
-#include "WindowWatcher.h"
+
+#include "host/desk/ControlProperties.h"
+#include "host/desk/OperatorDesk.h"
 
 #include "host/core/Context.h"
 #include "host/core/CoreData.h"
@@ -15,18 +14,16 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/registry/Registry.h"
-#include "platform/ui/IdleWait.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace host {
 
@@ -65,16 +62,11 @@ QString valueText(const Variant &value)
     return value.isString() ? value.toString() : Transcript::format(value);
 }
 
-QWidget *visibleWindowNamed(const QString &name)
+const QLatin1String kMessageBoxName("frmMessageBox");
+
+QString describeError(const AutomationError &error)
 {
-    if (QWidget *modal = ControlFinder::activeModal(); modal && modal->objectName() == name)
-        return modal;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->isVisible() && window->objectName() == name)
-            return window;
-    }
-    return nullptr;
+    return OperatorDesk::describeError(error);
 }
 
 } // namespace
@@ -84,16 +76,11 @@ void ScriptRunner::failLine(const QString &message)
     throw LineFailure{message};
 }
 
-QString ScriptRunner::describeError(const AutomationError &error)
-{
-    return QStringLiteral("error %1 (%2): %3").arg(error.number()).arg(error.source(), error.description());
-}
-
-ScriptRunner::ScriptRunner(HostSession *session, WindowWatcher *watcher, const QList<ScriptLine> &lines,
-                           const QString &scriptName, QObject *parent)
+ScriptRunner::ScriptRunner(HostSession *session, const QList<OperatorDesk *> &desks,
+                           const QList<ScriptLine> &lines, const QString &scriptName, QObject *parent)
     : QObject(parent)
     , m_session(session)
-    , m_watcher(watcher)
+    , m_desks(desks)
     , m_lines(lines)
     , m_scriptName(scriptName)
     , m_watchdog(new QTimer(this))
@@ -101,6 +88,9 @@ ScriptRunner::ScriptRunner(HostSession *session, WindowWatcher *watcher, const Q
     m_watchdog->setSingleShot(true);
     m_watchdog->setTimerType(Qt::PreciseTimer);
     connect(m_watchdog, &QTimer::timeout, this, &ScriptRunner::timedOut);
+    Q_ASSERT(!m_desks.isEmpty());
+    for (OperatorDesk *desk : std::as_const(m_desks))
+        connect(desk, &OperatorDesk::actionFailed, this, &ScriptRunner::fail);
 }
 
 ScriptRunner::~ScriptRunner() = default;
@@ -175,6 +165,8 @@ void ScriptRunner::finish(int exitCode)
     m_exitCode = exitCode;
     m_watchdog->stop();
     ++m_pollGeneration;
+    for (OperatorDesk *desk : std::as_const(m_desks))
+        desk->cancelActions();
     // As a host does at the end of a job: the agent still alive is terminated, which ends every
     // wait it is in; windows left open are closed so that nothing holds the program up.
     if (m_session->agent()) {
@@ -190,15 +182,8 @@ void ScriptRunner::finish(int exitCode)
 
 void ScriptRunner::closeModalWindows()
 {
-    for (int guard = 0; guard < 20; ++guard) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->done(QDialog::Rejected);
-        else
-            modal->hide();
-    }
+    for (OperatorDesk *desk : std::as_const(m_desks))
+        desk->closeModalWindows();
 }
 
 // ---- Waiting and acting ------------------------------------------------------------------------
@@ -285,12 +270,8 @@ void ScriptRunner::execute(const ScriptLine &line)
     } else if (verb == QLatin1String("release")) {
         m_session->release();
         advance();
-    } else if (verb == QLatin1String("answer"))
-        answer(line);
-    else if (verb == QLatin1String("save"))
+    } else if (verb == QLatin1String("save"))
         save(line);
-    else if (verb == QLatin1String("input"))
-        input(line);
     else if (verb == QLatin1String("wait"))
         wait(line);
     else if (verb == QLatin1String("list")) {
@@ -299,7 +280,7 @@ void ScriptRunner::execute(const ScriptLine &line)
     } else if (verb == QLatin1String("expect"))
         expect(line);
     else
-        operatorAction(line);
+        operate(line);
 }
 
 void ScriptRunner::setValue(const ScriptLine &line)
@@ -409,26 +390,21 @@ void ScriptRunner::writeFile(const ScriptLine &line)
     advance();
 }
 
+void ScriptRunner::save(const ScriptLine &line)
+{
+    // A relative path is a file of the host's workspace, which a script cannot know in advance.
+    ScriptLine resolved = line;
+    if (line.args.at(0).kind != ScriptArgument::Kind::Word)
+        resolved.args[0].text = QDir(m_session->workspace()).absoluteFilePath(line.args.at(0).text);
+    operate(resolved);
+}
+
 void ScriptRunner::snap(const ScriptLine &line)
 {
-    // A picture of what the operator sees: the open dialog, else the active window, or the window
-    // of a named control. It lets a person look over a scenario's screens afterwards.
-    const QString path = workspacePath(line.args.at(0).text);
-    QWidget *window = nullptr;
-    if (line.args.size() > 1) {
-        if (QWidget *control = ControlFinder::find(line.args.at(1).text, ControlFinder::Scope::Anywhere))
-            window = control->window();
-        else
-            failLine(ControlFinder::notFoundReason(line.args.at(1).text));
-    } else {
-        window = ControlFinder::activeModal();
-        if (!window)
-            window = QApplication::activeWindow();
-    }
-    if (!window)
-        failLine(QStringLiteral("no window to take a picture of"));
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !window->grab().save(path, "PNG"))
-        failLine(QStringLiteral("cannot write %1").arg(path));
+    // A picture of what the operator sees, written by the desk that shows it.
+    ScriptLine resolved = line;
+    resolved.args[0].text = workspacePath(line.args.at(0).text);
+    check(resolved);
     advance();
 }
 
@@ -447,7 +423,8 @@ void ScriptRunner::startAgent(const ScriptLine &line)
     if (m_finished)
         return;
     // The wizard window is created inside Initialize; its first page comes later.
-    m_watcher->scan();
+    for (OperatorDesk *desk : std::as_const(m_desks))
+        desk->rescan();
     advance();
 }
 
@@ -567,13 +544,13 @@ void ScriptRunner::wait(const ScriptLine &line)
         const int page = line.args.at(1).value.toLong();
         waitUntil(
             [this, page] {
-                QWidget *wizard = m_watcher->wizard();
-                return wizard && wizard->isVisible() && m_watcher->currentPage() == page;
+                const DeskState state = m_desks.constFirst()->state();
+                return state.wizardVisible && state.currentPage == page;
             },
             [this, page] {
                 return QStringLiteral("page %1 is not shown (the page shown is %2)")
                     .arg(page)
-                    .arg(m_watcher->currentPage());
+                    .arg(m_desks.constFirst()->state().currentPage);
             },
             next);
     } else if (what.isWord("complete")) {
@@ -581,31 +558,34 @@ void ScriptRunner::wait(const ScriptLine &line)
                   [] { return QStringLiteral("the agent has not reported completion"); }, next);
     } else if (what.isWord("message")) {
         waitUntil(
-            [] {
-                QWidget *modal = ControlFinder::activeModal();
-                return modal && modal->objectName() == QLatin1String("frmMessageBox");
+            [this] {
+                const QList<DeskState> all = states();
+                return std::any_of(all.cbegin(), all.cend(), [](const DeskState &state) {
+                    return state.modalOpen && state.modalName == kMessageBoxName;
+                });
             },
             [] { return QStringLiteral("no message box is open"); }, next);
     } else if (what.isWord("dialog")) {
         const QString name = line.args.at(1).text;
-        waitUntil([name] { return visibleWindowNamed(name) != nullptr; },
+        waitUntil([this, name] { return windowOpen(name); },
                   [name] { return QStringLiteral("no window %1 is open").arg(name); }, next);
     } else if (what.isWord("closed")) {
         const QString name = line.args.at(1).text;
-        waitUntil([name] { return visibleWindowNamed(name) == nullptr; },
+        waitUntil([this, name] { return !windowOpen(name); },
                   [name] { return QStringLiteral("the window %1 is still open").arg(name); }, next);
     } else if (what.isWord("idle")) {
         waitUntil(
             [this] {
-                return m_session->pendingCommands() == 0 && !ControlFinder::activeModal() &&
-                       ui::WaitMonitor::instance()->innermost() == QLatin1String("navigation");
+                // The agent's waits are those of the agents' desk, in whichever process it runs.
+                const QStringList waits = m_desks.constFirst()->state().waits;
+                return m_session->pendingCommands() == 0 && !modalOpen() && !waits.isEmpty() &&
+                       waits.constLast() == QLatin1String("navigation");
             },
             [this] {
                 return QStringLiteral("not idle: %1 command(s) pending, waits [%2]%3")
                     .arg(m_session->pendingCommands())
-                    .arg(ui::WaitMonitor::instance()->activeWaits().join(QLatin1String(", ")),
-                         ControlFinder::activeModal() ? QStringLiteral(", a modal window is open")
-                                                      : QString());
+                    .arg(m_desks.constFirst()->state().waits.join(QLatin1String(", ")),
+                         modalOpen() ? QStringLiteral(", a modal window is open") : QString());
             },
             next);
     } else if (what.isWord("settled")) {
@@ -614,12 +594,12 @@ void ScriptRunner::wait(const ScriptLine &line)
         waitUntil(
             [this] {
                 return m_session->pendingCommands() == 0 &&
-                       !ui::WaitMonitor::instance()->activeWaits().contains(QLatin1String("command"));
+                       !m_desks.constFirst()->state().waits.contains(QLatin1String("command"));
             },
             [this] {
                 return QStringLiteral("not settled: %1 command(s) pending, waits [%2]")
                     .arg(m_session->pendingCommands())
-                    .arg(ui::WaitMonitor::instance()->activeWaits().join(QLatin1String(", ")));
+                    .arg(m_desks.constFirst()->state().waits.join(QLatin1String(", ")));
             },
             next);
     } else if (what.isWord("post")) {
@@ -724,16 +704,83 @@ void ScriptRunner::expectControl(const ScriptLine &line)
     const QString name = line.args.at(0).text;
     const QString property = line.args.at(1).text;
     const Variant &expected = line.args.at(2).value;
-    const QWidget *control = ControlFinder::find(name, ControlFinder::Scope::Anywhere);
-    if (!control)
-        failLine(QStringLiteral("no control named %1").arg(name));
-    Variant actual;
-    QString problem;
-    if (!ControlProperties::read(control, property, expected, &actual, &problem))
-        failLine(problem);
+    const Variant actual = check(line);
     if (!ControlProperties::equal(actual, expected))
         failLine(QStringLiteral("%1 %2 is %3, expected %4")
                      .arg(name, property, Transcript::format(actual), Transcript::format(expected)));
+}
+
+// ---- The desks ---------------------------------------------------------------------------------
+
+DeskAnswer ScriptRunner::ask(const ScriptLine &line, bool first)
+{
+    DeskAnswer firstAnswer;
+    for (qsizetype i = 0; i < m_desks.size(); ++i) {
+        DeskAnswer answer = m_desks.at(i)->attempt(line, first);
+        if (!answer.absent)
+            return answer;
+        if (i == 0)
+            firstAnswer = std::move(answer);
+    }
+    return firstAnswer;
+}
+
+void ScriptRunner::operate(const ScriptLine &line)
+{
+    auto first = std::make_shared<bool>(true);
+    auto reason = std::make_shared<QString>();
+    waitUntil(
+        [this, line, first, reason] {
+            const DeskAnswer answer = ask(line, *first);
+            *first = false;
+            if (answer.status == DeskAnswer::Status::Failed)
+                failLine(answer.text);
+            *reason = answer.text;
+            return answer.status == DeskAnswer::Status::Done;
+        },
+        [reason] { return *reason; },
+        [this] {
+            // The desk's action runs on its next turn; the next line follows it from there, as
+            // it would after a person's action, not in the same turn (a modal window the
+            // action closes has then returned to its caller).
+            const int index = m_index;
+            QMetaObject::invokeMethod(
+                this,
+                [this, index] {
+                    if (!m_finished && m_index == index)
+                        advance();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+Variant ScriptRunner::check(const ScriptLine &line)
+{
+    const DeskAnswer answer = ask(line, true);
+    if (answer.status != DeskAnswer::Status::Done)
+        failLine(answer.text);
+    return answer.value;
+}
+
+QList<DeskState> ScriptRunner::states() const
+{
+    QList<DeskState> result;
+    for (OperatorDesk *desk : m_desks)
+        result << desk->state();
+    return result;
+}
+
+bool ScriptRunner::windowOpen(const QString &name) const
+{
+    const QList<DeskState> all = states();
+    return std::any_of(all.cbegin(), all.cend(),
+                       [&name](const DeskState &state) { return state.visibleWindows.contains(name); });
+}
+
+bool ScriptRunner::modalOpen() const
+{
+    const QList<DeskState> all = states();
+    return std::any_of(all.cbegin(), all.cend(), [](const DeskState &state) { return state.modalOpen; });
 }
 
 } // namespace host

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptLine.h"
+#include "host/desk/ScriptLine.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,7 +8,6 @@
 #include <functional>
 
 class QTimer;
-class QWidget;
 
 namespace automation {
 class AutomationError;
@@ -17,19 +16,24 @@ class AutomationError;
 namespace host {
 
 class HostSession;
-class WindowWatcher;
+class OperatorDesk;
+struct DeskAnswer;
+struct DeskState;
 
 // Plays a script against the host session and the agent's windows, one line per turn of the
 // event loop, so that the agent's waits, the host's completions and the dialogs run between the
 // lines as they would with a person. Waits and operator actions that cannot be done within the
 // time limit (10 s) fail the script; so does an expect that does not hold, and an unknown
-// control or member. At the end, or on failure, an agent still alive is terminated, windows
+// control or member. Everything that touches the agents' windows goes through the desks: the
+// first is the agents' (in this process or in the agents' server), the others hold windows of
+// their own, such as the host's prompt; a line goes to the first desk that has what it names.
+// At the end, or on failure, an agent still alive is terminated, windows
 // left open are closed and finished() reports the exit code (0 success, 1 failure).
 class ScriptRunner : public QObject
 {
     Q_OBJECT
 public:
-    ScriptRunner(HostSession *session, WindowWatcher *watcher, const QList<ScriptLine> &lines,
+    ScriptRunner(HostSession *session, const QList<OperatorDesk *> &desks, const QList<ScriptLine> &lines,
                  const QString &scriptName, QObject *parent = nullptr);
     ~ScriptRunner() override;
 
@@ -52,13 +56,10 @@ private:
         QString message;
     };
     [[noreturn]] static void failLine(const QString &message);
-    static QString describeError(const automation::AutomationError &error);
 
     using Condition = std::function<bool()>;
     using Description = std::function<QString()>;
     using Step = std::function<void()>;
-    using ControlCheck = std::function<QString(QWidget *)>;
-    using ControlAction = std::function<void(QWidget *)>;
 
     void runLine();
     void execute(const ScriptLine &line);
@@ -73,9 +74,16 @@ private:
     // Runs the action on the next turn, after the script has moved on to the next line, so that
     // an action that opens a modal window or starts a wait does not hold the script up.
     void actLater(Step action);
-    // Waits until the named control can be used by a person (and transient() has nothing to
-    // say), checks fatal(), then acts on it.
-    void withControl(const QString &name, ControlCheck fatal, ControlCheck transient, ControlAction action);
+    // The answer of the first desk that has what the line names (else the first desk's).
+    DeskAnswer ask(const ScriptLine &line, bool first);
+    // An operator line: asked of the desks on each turn until one has done it.
+    void operate(const ScriptLine &line);
+    // A line the desks answer at once (snap, expect of a control); fails the line unless done.
+    automation::Variant check(const ScriptLine &line);
+    QList<DeskState> states() const;
+    // Whether a visible window of that name is open on any desk.
+    bool windowOpen(const QString &name) const;
+    bool modalOpen() const;
 
     void setValue(const ScriptLine &line);
     void writeRegistry(const ScriptLine &line);
@@ -90,11 +98,8 @@ private:
     void terminateAgent();
     void callAgent(const ScriptLine &line);
     void callHost(const ScriptLine &line);
-    void operatorAction(const ScriptLine &line);
-    void answer(const ScriptLine &line);
     void save(const ScriptLine &line);
     void snap(const ScriptLine &line);
-    void input(const ScriptLine &line);
     void wait(const ScriptLine &line);
     void expect(const ScriptLine &line);
     void expectControl(const ScriptLine &line);
@@ -111,7 +116,7 @@ private:
     bool postedSince(const QString &command);
 
     HostSession *m_session;
-    WindowWatcher *m_watcher;
+    QList<OperatorDesk *> m_desks;
     QList<ScriptLine> m_lines;
     QString m_scriptName;
     int m_index = 0;

@@ -1,6 +1,6 @@
 #include "host/operator/ScriptParser.h"
-#include "host/operator/ControlProperties.h"
-#include "host/operator/OperatorActions.h"
+#include "host/desk/ControlProperties.h"
+#include "host/desk/OperatorActions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "host/core/HostPrompt.h"
 #include "host/core/HostSession.h"
 #include "host/core/Transcript.h"
+#include "host/desk/LocalDesk.h"
 #include "host/operator/HostWindow.h"
 #include "host/operator/ScriptParser.h"
-#include "host/operator/WindowWatcher.h"
 
 #include "HostTestSupport.h"
 #include "TestEnvironment.h"
@@ -140,6 +140,32 @@ public:
     QAction *record;
 };
 
+// A desk of another process that has nothing a line names, and may show a modal window.
+class OtherDesk : public host::OperatorDesk
+{
+public:
+    host::DeskAnswer attempt(const host::ScriptLine &line, bool) override
+    {
+        return host::DeskAnswer::waiting(
+            QStringLiteral("the other desk has no %1").arg(line.args.value(0).text), true);
+    }
+    host::DeskState state() override
+    {
+        host::DeskState state;
+        state.modalOpen = modal;
+        if (modal) {
+            state.modalName = QStringLiteral("frmOther");
+            state.visibleWindows << state.modalName;
+        }
+        return state;
+    }
+    void rescan() override {}
+    void cancelActions() override {}
+    void closeModalWindows() override { modal = false; }
+
+    bool modal = false;
+};
+
 class ScriptRunnerTest : public ::testing::Test
 {
 protected:
@@ -148,7 +174,9 @@ protected:
         host::HostSession::Options options;
         options.workspace = m_dir.path();
         m_session = std::make_unique<host::HostSession>(options);
-        m_watcher = std::make_unique<host::WindowWatcher>(m_session->transcript());
+        m_desk = std::make_unique<host::LocalDesk>();
+        QObject::connect(m_desk.get(), &host::OperatorDesk::transcriptLine, m_session->transcript(),
+                         &host::Transcript::add);
     }
 
     // Plays the script to its end and returns the exit code.
@@ -156,8 +184,9 @@ protected:
     {
         host::ScriptParser parser;
         EXPECT_TRUE(parser.parse(source)) << qPrintable(parser.errorString());
-        host::ScriptRunner runner(m_session.get(), m_watcher.get(), parser.lines(),
-                                  QStringLiteral("test.script"));
+        host::ScriptRunner runner(m_session.get(),
+                                  m_desks.isEmpty() ? QList<host::OperatorDesk *>{m_desk.get()} : m_desks,
+                                  parser.lines(), QStringLiteral("test.script"));
         runner.setTimeout(timeout);
         QEventLoop loop;
         QObject::connect(&runner, &host::ScriptRunner::finished, &loop,
@@ -192,7 +221,9 @@ protected:
 
     testsupport::TempDir m_dir;
     std::unique_ptr<host::HostSession> m_session;
-    std::unique_ptr<host::WindowWatcher> m_watcher;
+    std::unique_ptr<host::LocalDesk> m_desk;
+    // The desks a test gives the runner instead of m_desk alone.
+    QList<host::OperatorDesk *> m_desks;
     QString m_error;
 };
 
@@ -233,6 +264,35 @@ TEST_F(ScriptRunnerTest, TypingRunsKeyFilterAndFocusOut)
                                      "expect chkOption checked true\n"
                                      "expect chkOption checked 1\n")));
     EXPECT_EQ(window.box->focusOuts, 1);
+}
+
+TEST_F(ScriptRunnerTest, ALineGoesToTheFirstDeskThatHasWhatItNames)
+{
+    TestWindow window;
+    window.show();
+    OtherDesk other;
+    m_desks = {&other, m_desk.get()};
+    EXPECT_TRUE(plays(QStringLiteral("type txtNumber \"12\"\n"
+                                     "expect txtNumber text \"[12]\"\n")));
+    // When no desk has it, the first desk's reason is the one reported.
+    EXPECT_TRUE(
+        fails(QStringLiteral("click cmdNowhere\n"), QStringLiteral("the other desk has no cmdNowhere"), 300));
+    EXPECT_TRUE(fails(QStringLiteral("expect cmdNowhere enabled true\n"),
+                      QStringLiteral("the other desk has no cmdNowhere")));
+}
+
+TEST_F(ScriptRunnerTest, AModalWindowOnAnyDeskCountsForTheWaits)
+{
+    OtherDesk other;
+    other.modal = true;
+    m_desks = {m_desk.get(), &other};
+    EXPECT_TRUE(plays(QStringLiteral("wait dialog frmOther\n")));
+    other.modal = true;
+    EXPECT_TRUE(fails(QStringLiteral("wait idle\n"), QStringLiteral("a modal window is open"), 300));
+    // The end of the script closes the windows left open on every desk.
+    EXPECT_FALSE(other.modal);
+    EXPECT_TRUE(
+        fails(QStringLiteral("wait dialog frmOther\n"), QStringLiteral("no window frmOther is open"), 300));
 }
 
 TEST_F(ScriptRunnerTest, ModalPromptIsAnsweredAndHidesTheWindowBehind)
@@ -449,7 +509,7 @@ namespace {
 
 TEST_F(ScriptRunnerTest, HostWindowShowsTheTranscriptAndStartErrors)
 {
-    host::HostWindow window(m_session.get(), m_watcher.get());
+    host::HostWindow window(m_session.get(), m_desk.get());
     window.show();
     // This test program links no agents: starting one is refused by the class factory, and the
     // window reports it in the transcript instead of failing.

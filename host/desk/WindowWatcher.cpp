@@ -1,6 +1,6 @@
 #include "WindowWatcher.h"
 
-#include "host/core/Transcript.h"
+#include "platform/automation/Variant.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,9 +26,8 @@ bool markWatched(QObject *object)
 
 } // namespace
 
-WindowWatcher::WindowWatcher(Transcript *transcript, QObject *parent)
+WindowWatcher::WindowWatcher(QObject *parent)
     : QObject(parent)
-    , m_transcript(transcript)
 {
     qApp->installEventFilter(this);
 }
@@ -107,7 +106,7 @@ void WindowWatcher::wizardPageLoaded(int iStep)
     if (auto *window = qobject_cast<QWidget *>(sender()); window && window != m_wizard)
         m_wizard = window;
     m_currentPage = iStep;
-    m_transcript->add(QStringLiteral("page %1").arg(iStep));
+    Q_EMIT line(QStringLiteral("page %1").arg(iStep));
     Q_EMIT pageLoaded(iStep);
 }
 
@@ -121,7 +120,7 @@ void WindowWatcher::watchMessageBox(QWidget *box)
         const QPointer<QWidget> guardedBox = box;
         connect(button, &QAbstractButton::clicked, this, [this, guardedBox, button] {
             if (guardedBox)
-                m_transcript->add(messageLine(guardedBox, button));
+                Q_EMIT line(messageLine(guardedBox, button));
         });
     }
 }
@@ -132,9 +131,8 @@ QString WindowWatcher::messageLine(const QWidget *messageBox, const QObject *but
     const QVariant style = messageBox->property("style");
     return QStringLiteral("message %1 %2 %3 -> %4")
         .arg(style.isValid() ? QString::number(style.toInt()) : QStringLiteral("null"),
-             Transcript::format(automation::Variant(messageBox->windowTitle())),
-             Transcript::format(automation::Variant(label ? label->text() : QString())),
-             button->property("Tag").toString());
+             automation::jsonQuoted(messageBox->windowTitle()),
+             automation::jsonQuoted(label ? label->text() : QString()), button->property("Tag").toString());
 }
 
 } // namespace host

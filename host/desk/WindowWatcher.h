@@ -3,21 +3,21 @@
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
+#include <QWidget>
 
 namespace host {
 
-class Transcript;
-
 // Watches the windows the agents open, for the transcript: a wizard window's page loads become
 // "page <n>" lines, and an answer given in the system's message box becomes a "message" line,
-// whether a person or the scripted operator answered it. The host talks to the agents by name
-// only, so the wizard's pageLoaded signal and the message box's controls are found by name too.
+// whether a person or the scripted operator answered it. The lines go out as line(), in the order
+// the events happen, to whoever keeps the transcript (the host, in this process or across the bus). The host
+// talks to the agents by name only, so the wizard's pageLoaded signal and the message box's controls are
+// found by name too.
 class WindowWatcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit WindowWatcher(Transcript *transcript, QObject *parent = nullptr);
+    explicit WindowWatcher(QObject *parent = nullptr);
     ~WindowWatcher() override;
 
     // Looks at the top-level widgets now: a host calls this right after an agent's Initialize,
@@ -37,6 +37,7 @@ public:
 
 Q_SIGNALS:
     void pageLoaded(int step);
+    void line(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,7 +49,6 @@ private:
     void watchWizard(QWidget *window);
     void watchMessageBox(QWidget *box);
 
-    Transcript *m_transcript;
     QPointer<QWidget> m_wizard;
     int m_currentPage = 0;
 };
