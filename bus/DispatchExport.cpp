@@ -4,6 +4,7 @@
 #include "Endpoint.h"
 #include "VariantCodec.h"
 
+#include <QCoreApplication>
 #include <QDBusError>
 
 using automation::CallKind;
@@ -75,33 +76,53 @@ bool DispatchExport::handleMessage(const QDBusMessage &message, const QDBusConne
             QStringLiteral("%1 may only be called by the connection it was made for").arg(m_path)));
         return true;
     }
-    if (!dispatch) {
+    // The call is served from an event of its own, not from inside this function: QtDBus holds
+    // the connection's reader until handleMessage returns, so a member that waits here (for an
+    // operator, for a command to complete) would keep every further call to this process,
+    // to any object, from being served until it returned.
+    QMetaObject::invokeMethod(
+        m_endpoint ? static_cast<QObject *>(m_endpoint.data()) : QCoreApplication::instance(),
+        [self = QPointer<DispatchExport>(this), message, replyTo] {
+            if (!self) {
+                QDBusConnection(replyTo).send(
+                    message.createErrorReply(QDBusError::UnknownObject,
+                                             QStringLiteral("%1 is no longer exported").arg(message.path())));
+                return;
+            }
+            self->serve(message, replyTo);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void DispatchExport::serve(const QDBusMessage &message, QDBusConnection replyTo)
+{
+    if (message.interface() != QLatin1String(kDispatchInterface)) {
         // Held here: the call may run event loops in which this export is deleted.
         const std::shared_ptr<ExtraInterfaces> extra = m_extra;
         extra->handleMessage(message, replyTo);
-        return true;
+        return;
     }
     if (message.member() == QLatin1String("Release") && message.signature().isEmpty()) {
         if (m_endpoint)
             m_endpoint->release(m_path);
         if (message.isReplyRequired())
             replyTo.send(message.createReply());
-        return true;
+        return;
     }
     if (message.member() == QLatin1String("Invoke")) {
         if (message.signature() != QLatin1String("ssav")) {
             replyTo.send(message.createErrorReply(
                 QDBusError::InvalidArgs, QStringLiteral("Invoke takes (s member, s kind, av args)")));
-            return true;
+            return;
         }
         invoke(m_endpoint, m_object, message, replyTo);
-        return true;
+        return;
     }
     replyTo.send(message.createErrorReply(
         QDBusError::UnknownMethod,
         QStringLiteral("No method %1 with signature \"%2\" in %3")
             .arg(message.member(), message.signature(), QLatin1String(kDispatchInterface))));
-    return true;
 }
 
 void DispatchExport::invoke(QPointer<Endpoint> endpoint, automation::DispatchPtr object,

@@ -40,6 +40,7 @@ public:
     static QString interfaceXml();
 
 private:
+    void serve(const QDBusMessage &message, QDBusConnection replyTo);
     // Static: the call may spin event loops in which this export is released and deleted.
     static void invoke(QPointer<Endpoint> endpoint, automation::DispatchPtr object,
                        const QDBusMessage &message, QDBusConnection connection);

@@ -96,6 +96,29 @@ Variant RemoteDispatch::invoke(const QString &member, CallKind kind, Args &args)
     return outcome.result;
 }
 
+void RemoteDispatch::invokeAsync(const QString &member, CallKind kind, const Args &args, Completion done)
+{
+    if (!m_endpoint || !m_connection.isConnected()) {
+        done(Variant(), args,
+             std::make_exception_ptr(
+                 disconnectedError(target(), QStringLiteral("our connection to the bus is closed"))));
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, QLatin1String(kDispatchInterface),
+                                                       QStringLiteral("Invoke"));
+    call << member << kindName(kind) << QVariant(VariantCodec(*m_endpoint, m_service).encodeList(args));
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, kNoTimeout));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [self = shared_from_this(), watcher, args, done = std::move(done)] {
+                         watcher->deleteLater();
+                         const Outcome outcome = self->readReply(watcher->reply());
+                         Args written = args;
+                         for (qsizetype i = 0; i < std::min(written.size(), outcome.args.size()); ++i)
+                             written[i] = outcome.args.at(i);
+                         done(outcome.result, written, outcome.error);
+                     });
+}
+
 QStringList RemoteDispatch::memberList() const
 {
     if (m_members)

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,13 @@ public:
     // (methods by name, D-Bus properties as "<name> [get]" / "<name> [put]"); empty for an object
     // that answers org.tramiq.Dispatch only, or one that cannot be reached.
     QStringList memberList() const override;
+
+    // The call without waiting for it: done runs when the answer comes, with the result and the
+    // arguments as the callee left them, or the error it raised (the proxy stays alive until then).
+    using Completion = std::function<void(const automation::Variant &result, const automation::Args &args,
+                                          std::exception_ptr error)>;
+    void invokeAsync(const QString &member, automation::CallKind kind, const automation::Args &args,
+                     Completion done);
 
     const Endpoint *endpoint() const { return m_endpoint.data(); }
     const QString &service() const { return m_service; }

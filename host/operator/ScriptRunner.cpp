@@ -9,6 +9,9 @@
 #include "host/core/CoreData.h"
 #include "host/core/FeatureObject.h"
 #include "host/core/HostSession.h"
+
+#include "bus/Endpoint.h"
+#include "bus/RemoteDispatch.h"
 #include "host/core/Transcript.h"
 
 #include "platform/automation/AutomationError.h"
@@ -470,20 +473,40 @@ void ScriptRunner::callAgent(const ScriptLine &line)
                                                         : QStringLiteral("member"),
                           member));
     const Args before = valuesFrom(line, 1);
-    const auto invoke = [this, agent, member, kind, before] {
+    const auto report = [this, kind, before](const Variant &result, const Args &args,
+                                             std::exception_ptr error) {
+        if (m_finished)
+            return;
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const AutomationError &automationError) {
+                m_session->transcript()->add(Transcript::errorLine(automationError));
+            }
+            return;
+        }
+        if (kind == CallKind::PropertyPut)
+            return;
+        const bool wroteBack = Transcript::format(Variant(args)) != Transcript::format(Variant(before));
+        m_session->transcript()->add(Transcript::resultLine(result, wroteBack ? args : Args()));
+    };
+    const auto invoke = [agent, member, kind, before, report] {
         Args args = before;
         try {
             const Variant result = agent->invoke(member, kind, args);
-            if (m_finished || kind == CallKind::PropertyPut)
-                return;
-            const bool wroteBack = Transcript::format(Variant(args)) != Transcript::format(Variant(before));
-            m_session->transcript()->add(Transcript::resultLine(result, wroteBack ? args : Args()));
-        } catch (const AutomationError &error) {
-            if (!m_finished)
-                m_session->transcript()->add(Transcript::errorLine(error));
+            report(result, args, nullptr);
+        } catch (const AutomationError &) {
+            report(Variant(), args, std::current_exception());
         }
     };
     if (line.async) {
+        // An agent in another process answers when it answers; the line's result is written
+        // the moment the answer comes, in order with the agent's calls into the host.
+        if (auto *remote = dynamic_cast<bus::RemoteDispatch *>(agent.get())) {
+            advance();
+            remote->invokeAsync(member, kind, before, report);
+            return;
+        }
         actLater(invoke);
         return;
     }
