@@ -7,14 +7,6 @@
 #include <QPainter>
 #include <QRect>
 
-namespace {
-
-// Larger than any result array a host keeps; a size beyond it is a caller's mistake, and
-// copying it could exhaust the memory of the host's process.
-constexpr qint64 MaximumCells = 1 << 20;
-
-} // namespace
-
 extern "C" {
 
 qint16 RPTDrawGraphicQt(QPainter *painter, int x, int y, int width, int height, qint32 dataAddress)
@@ -37,7 +29,7 @@ qint16 RPTPublishResults(qint32 dataAddress, const double *values, int rows, int
     if (rows < 0 || columns < 0)
         return -1;
     const qint64 cells = qint64(rows) * columns;
-    if (cells > MaximumCells || (cells > 0 && !values))
+    if (cells > valdrum::ResultStore::MaximumCells || (cells > 0 && !values))
         return -1;
     valdrum::ResultStore::instance().publish(dataAddress, valdrum::PublishedResults(values, rows, columns));
     return 0;

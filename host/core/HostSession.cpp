@@ -398,6 +398,11 @@ bool HostSession::startAgent(const QString &progId, const QString &commandLine)
     if (m_agentHome == AgentHome::Bus) {
         if (!m_busAgents)
             m_busAgents = std::make_unique<BusAgents>(hostProgIds());
+        // The report dialog in the agents' server reads our published results back by address
+        // from the user's runtime directory: an address of this process's own keeps two hosts of
+        // one user apart.
+        if (m_coreData->dataAddress() == 1)
+            m_coreData->setDataAddress(qint32(QCoreApplication::applicationPid()));
         m_agent = m_busAgents->create(progId);
     } else {
         m_agent = automation::CreateObject(progId);

@@ -1,10 +1,13 @@
 #include "reports/ReportGraphics.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QLibrary>
 #include <QPainter>
+#include <QProcess>
 #include <QRect>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,38 @@ TEST(ReportGraphics, ThePreviewDrawsTheHostsResultsIntoItsBox)
     const auto untouched = [](QRgb c) { return c == qRgb(255, 0, 255); };
     EXPECT_EQ(count(image, image.rect(), untouched),
               image.width() * image.height() - box.width() * box.height());
+}
+
+// With the dialog in the agents' server and the host in its own process, the preview still draws
+// what the host published; an address nobody published draws nothing of anybody else's.
+TEST(ReportGraphics, ThePreviewDrawsWhatTheHostPublishedInAnotherProcess)
+{
+    // The library keeps what crosses processes in the user's runtime directory; a private one
+    // for this test, seen by both processes.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString libraryPath = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                QLatin1String(ReportGraphics::LibraryName);
+
+    QProcess host;
+    host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/valdrum_test_publisher"),
+               {libraryPath, QStringLiteral("8002")});
+    ASSERT_TRUE(host.waitForFinished(20000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().constData();
+
+    QImage image(300, 160, QImage::Format_RGB32);
+    const QRect box(40, 30, 192, 60);
+    for (const auto &[address, published] : {std::pair{8002, true}, std::pair{8003, false}}) {
+        SCOPED_TRACE(address);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        EXPECT_TRUE(ReportGraphics::draw(painter, box, address));
+        painter.end();
+        EXPECT_EQ(count(image, box, isRed) > 50, published);
+    }
+    qputenv("XDG_RUNTIME_DIR", previous);
 }
 
 } // namespace
