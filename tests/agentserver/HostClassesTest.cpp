@@ -10,7 +10,6 @@
 #include "platform/automation/ClassFactory.h"
 
 #include <QCoreApplication>
-#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -56,19 +55,6 @@ protected:
     {
         automation::unregisterClass(QStringLiteral("Harnix.Harnix"));
         AgentServerFixture::TearDown();
-    }
-
-    // The environment the bus starts the next server with.
-    void setOperatorEndpoint(const QString &value)
-    {
-        qDBusRegisterMetaType<QMap<QString, QString>>();
-        QDBusMessage update = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
-        update.setArguments({QVariant::fromValue(
-            QMap<QString, QString>{{QStringLiteral("TRAMIQ_OPERATOR_ENDPOINT"), value}})});
-        const QDBusMessage reply = owner().call(update, QDBus::Block, 20000);
-        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     }
 
     QString serverName() const { return other().interface()->serviceOwner(QLatin1String(kService)).value(); }
