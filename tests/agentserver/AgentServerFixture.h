@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QTest>
 
@@ -91,6 +92,19 @@ protected:
         const QDBusMessage reply = call(other(), path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
                                         QStringLiteral("Introspect"));
         return reply.arguments().value(0).toString();
+    }
+
+    // TRAMIQ_OPERATOR_ENDPOINT in the environment the bus starts the next server with.
+    void setOperatorEndpoint(const QString &value)
+    {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        QDBusMessage update = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+        update.setArguments({QVariant::fromValue(
+            QMap<QString, QString>{{QStringLiteral("TRAMIQ_OPERATOR_ENDPOINT"), value}})});
+        const QDBusMessage reply = owner().call(update, QDBus::Block, 20000);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     }
 
     static bool waitFor(const std::function<bool()> &condition, int ms = 10000)

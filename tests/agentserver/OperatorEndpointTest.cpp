@@ -201,25 +201,12 @@ TEST_F(OperatorEndpointTest, ACallerThatOwnsNoAgentIsRefused)
 
 // The real agents' server, started by the bus with or without the variable.
 class AgentServerDeskTest : public AgentServerFixture, public ::testing::WithParamInterface<bool>
-{
-protected:
-    void setActivationEnvironment(const QString &value)
-    {
-        qDBusRegisterMetaType<QMap<QString, QString>>();
-        QDBusMessage update = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
-        update.setArguments({QVariant::fromValue(
-            QMap<QString, QString>{{QStringLiteral("TRAMIQ_OPERATOR_ENDPOINT"), value}})});
-        const QDBusMessage reply = owner().call(update, QDBus::Block, 20000);
-        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-    }
-};
+{};
 
 TEST_P(AgentServerDeskTest, TheServerOffersTheEndpointOnlyWhenItsEnvironmentAsksForIt)
 {
     const bool offered = GetParam();
-    setActivationEnvironment(offered ? QStringLiteral("1") : QStringLiteral("0"));
+    setOperatorEndpoint(offered ? QStringLiteral("1") : QStringLiteral("0"));
     const QString path = createdPath(owner(), QStringLiteral("Tramiq.TouchScan"));
     const QString server = owner().interface()->serviceOwner(QLatin1String(kService)).value();
     ASSERT_FALSE(server.isEmpty());

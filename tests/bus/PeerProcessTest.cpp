@@ -3,7 +3,10 @@
 #include "bus/BusErrors.h"
 
 #include <QCoreApplication>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 
 using automation::Args;
 using automation::Variant;
@@ -89,6 +92,71 @@ TEST_F(PeerProcessTest, ThePeerEndsWhenItsOwnerLeavesTheBus)
     host.reset();
     closeConnection(0);
     EXPECT_TRUE(peerEnds());
+}
+
+TEST_F(PeerProcessTest, AMemberThatWaitsLetsACallToAnotherObjectOfItsProcessThrough)
+{
+    // The peer's member turns its event loop until its other object is called. Were the call
+    // served inside QtDBus' delivery, that second call would not be delivered while the first
+    // waits, and the wait would run into its deadline.
+    constexpr qint32 kDeadlineMs = 4000;
+    std::unique_ptr<QDBusPendingCallWatcher> gateCall;
+    QTimer::singleShot(100, [&] {
+        QDBusMessage open =
+            QDBusMessage::createMethodCall(peerName, QStringLiteral("/peer/Gate"),
+                                           QStringLiteral("org.tramiq.Dispatch"), QStringLiteral("Invoke"));
+        open << QStringLiteral("OpenGate") << QStringLiteral("method") << QVariant(QVariantList{});
+        // Sent without waiting: the test's thread must stay free to take the answers.
+        gateCall = std::make_unique<QDBusPendingCallWatcher>(host->connection().asyncCall(open));
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    const Variant opened = peer->call(QStringLiteral("WaitForGate"), {Variant(kDeadlineMs)});
+
+    EXPECT_TRUE(same(opened, Variant(true)));
+    EXPECT_LT(clock.elapsed(), kDeadlineMs);
+    ASSERT_NE(gateCall, nullptr);
+    EXPECT_TRUE(waitFor([&] { return gateCall->isFinished(); }));
+    EXPECT_EQ(gateCall->reply().type(), QDBusMessage::ReplyMessage)
+        << qPrintable(gateCall->error().message());
+}
+
+TEST_F(PeerProcessTest, MemberListReadsTheTypedInterfacesOnly)
+{
+    const QString typedPath = QStringLiteral("/peer/Typed");
+    ASSERT_TRUE(same(peer->call(QStringLiteral("ExportTyped"), {Variant(typedPath)}), Variant(true)));
+    const struct
+    {
+        const char *name;
+        QString path;
+        QStringList members;
+    } table[] = {
+        {"typed interface",
+         typedPath,
+         {QStringLiteral("Initialize"), QStringLiteral("Terminate"), QStringLiteral("Name [get]"),
+          QStringLiteral("Secret [put]"), QStringLiteral("Tolerance [get]"),
+          QStringLiteral("Tolerance [put]")}},
+        {"org.tramiq.Dispatch only", QStringLiteral("/peer/Object"), {}},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        const automation::DispatchPtr remote = host->remoteObject(peerName, row.path);
+        EXPECT_EQ(remote->memberList().join(QLatin1Char(',')), row.members.join(QLatin1Char(',')));
+    }
+}
+
+TEST_F(PeerProcessTest, MemberListOfAnObjectNotThereYetIsReadAgainLater)
+{
+    const QString laterPath = QStringLiteral("/peer/Later");
+    const automation::DispatchPtr remote = host->remoteObject(peerName, laterPath);
+    const QStringList before = remote->memberList();
+    EXPECT_TRUE(before.isEmpty()) << qPrintable(before.join(QLatin1Char(',')));
+
+    ASSERT_TRUE(same(peer->call(QStringLiteral("ExportTyped"), {Variant(laterPath)}), Variant(true)));
+    const QStringList after = remote->memberList();
+    EXPECT_TRUE(after.contains(QStringLiteral("Tolerance [put]")))
+        << qPrintable(after.join(QLatin1Char(',')));
 }
 
 TEST(BusWithoutConnection, ACallOnAClosedConnectionGivesTheDisconnectedError)

@@ -357,6 +357,48 @@ TEST_F(HostSessionTest, ValuesBySetAndReadBack)
     EXPECT_EQ(session->value(QStringLiteral("MLB"), QStringLiteral("s1")), Variant(2.0));
 }
 
+TEST_F(HostSessionTest, AgentsSettingTakesItsTwoValuesInAnyCase)
+{
+    struct Case
+    {
+        const char *written;
+        const char *read;
+        HostSession::AgentHome home;
+    };
+    const Case cases[] = {
+        {"bus", "bus", HostSession::AgentHome::Bus},
+        {"in-process", "in-process", HostSession::AgentHome::InProcess},
+        {"BUS", "bus", HostSession::AgentHome::Bus},
+        {"In-Process", "in-process", HostSession::AgentHome::InProcess},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.written);
+        session->setValue(QStringLiteral("Host"), QStringLiteral("agents"), {}, Variant(c.written));
+        EXPECT_EQ(session->value(QStringLiteral("host"), QStringLiteral("Agents")), Variant(c.read));
+        EXPECT_EQ(session->agentHome(), c.home);
+    }
+}
+
+TEST_F(HostSessionTest, AgentsSettingRefusesOtherTextNamingItsValues)
+{
+    session->setAgentHome(HostSession::AgentHome::Bus);
+    for (const char *text : {"", "inprocess", "dbus", "bus "}) {
+        SCOPED_TRACE(text);
+        QString description;
+        EXPECT_EQ(errorNumberOf(
+                      [&] {
+                          session->setValue(QStringLiteral("Host"), QStringLiteral("Agents"), {},
+                                            Variant(text));
+                      },
+                      &description),
+                  380);
+        for (const char *named : {"Host.Agents", "\"in-process\"", "\"bus\""})
+            EXPECT_TRUE(description.contains(QLatin1String(named))) << qPrintable(description);
+        // The setting keeps what it had.
+        EXPECT_EQ(session->agentHome(), HostSession::AgentHome::Bus);
+    }
+}
+
 TEST_F(HostSessionTest, UnknownNamesRaise438NamingThem)
 {
     struct Case

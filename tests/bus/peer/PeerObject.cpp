@@ -1,8 +1,19 @@
 #include "PeerObject.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <cstdlib>
 
 using automation::Variant;
+
+namespace {
+
+// Shared by the peer's objects: one waits for it, another opens it.
+bool gateOpen = false;
+
+} // namespace
 
 Variant PeerObject::invoke(const QString &member, automation::CallKind, automation::Args &args)
 {
@@ -14,6 +25,26 @@ Variant PeerObject::invoke(const QString &member, automation::CallKind, automati
             automation::deref(args.value(0).toObject()).call(QStringLiteral("Ping"), {Variant(qint32(1))});
         return Variant(QStringLiteral("peer got ") + answer.toString());
     }
+    if (member == QLatin1String("WaitForGate")) {
+        // Turns the event loop, as an agent waiting for its command to complete does, until
+        // another object opens the gate or the time given runs out; answers whether it opened.
+        const QDeadlineTimer deadline(args.value(0).toLong());
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (gateOpen || deadline.hasExpired())
+                loop.quit();
+        });
+        poll.start(10);
+        loop.exec();
+        return Variant(gateOpen);
+    }
+    if (member == QLatin1String("OpenGate")) {
+        gateOpen = true;
+        return Variant(true);
+    }
+    if (member == QLatin1String("ExportTyped") && m_exportTyped)
+        return Variant(m_exportTyped(args.value(0).toString()));
     if (member == QLatin1String("Die"))
         std::_Exit(3);
     throw automation::AutomationError::standard(automation::ErrMemberNotFound, QStringLiteral("Peer"));
