@@ -76,10 +76,10 @@ bool DispatchExport::handleMessage(const QDBusMessage &message, const QDBusConne
             QStringLiteral("%1 may only be called by the connection it was made for").arg(m_path)));
         return true;
     }
-    // The call is served from an event of its own, not from inside this function: QtDBus holds
-    // the connection's reader until handleMessage returns, so a member that waits here (for an
-    // operator, for a command to complete) would keep every further call to this process,
-    // to any object, from being served until it returned.
+    // The call is served from an event of its own, not from inside QtDBus' delivery of it: a
+    // member served in there that waited (an agent waiting for its command to complete) at times
+    // left calls arriving meanwhile unanswered until it returned, the host's questions to the
+    // agents' windows among them, and the scenarios run out of process hung.
     QMetaObject::invokeMethod(
         m_endpoint ? static_cast<QObject *>(m_endpoint.data()) : QCoreApplication::instance(),
         [self = QPointer<DispatchExport>(this), message, replyTo] {

@@ -1,5 +1,7 @@
 #include "PeerObject.h"
 
+#include "platform/ui/IdleWait.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -28,15 +30,12 @@ Variant PeerObject::invoke(const QString &member, automation::CallKind, automati
     if (member == QLatin1String("WaitForGate")) {
         // Turns the event loop, as an agent waiting for its command to complete does, until
         // another object opens the gate or the time given runs out; answers whether it opened.
+        // The agents' own wait (ui::waitUntil, processEvents), not a nested QEventLoop: the
+        // difference decides whether QtDBus delivers further calls while the member waits.
         const QDeadlineTimer deadline(args.value(0).toLong());
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (gateOpen || deadline.hasExpired())
-                loop.quit();
-        });
-        poll.start(10);
-        loop.exec();
+        QTimer wake;
+        wake.start(10);
+        ui::waitUntil([&] { return gateOpen || deadline.hasExpired(); });
         return Variant(gateOpen);
     }
     if (member == QLatin1String("OpenGate")) {
