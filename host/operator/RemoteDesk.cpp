@@ -24,6 +24,15 @@ bool serverAbsent(const QDBusMessage &reply)
             reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"));
 }
 
+// The endpoint answers only a connection that owns one of the server's agents: before this host
+// has started its agent there (the server runs for another host, or ours is not created yet)
+// there is nothing of ours to see.
+bool noAgentOfOurs(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage &&
+           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied");
+}
+
 } // namespace
 
 RemoteDesk::RemoteDesk(const QDBusConnection &connection, const QString &service, QObject *parent)
@@ -105,6 +114,9 @@ DeskAnswer RemoteDesk::attempt(const ScriptLine &line, bool first)
     if (serverAbsent(reply))
         return DeskAnswer::waiting(QStringLiteral("the agents' server %1 is not running").arg(m_service),
                                    true);
+    if (noAgentOfOurs(reply))
+        return DeskAnswer::waiting(
+            QStringLiteral("no agent of this host runs in the agents' server %1").arg(m_service), true);
     if (reply.type() != QDBusMessage::ReplyMessage || out.size() != 4)
         return DeskAnswer::failed(failureText(reply));
     DeskAnswer answer;
@@ -129,7 +141,7 @@ DeskState RemoteDesk::state()
     DeskState state;
     const QDBusMessage reply = call(QStringLiteral("State"));
     const QVariantList out = reply.arguments();
-    if (serverAbsent(reply))
+    if (serverAbsent(reply) || noAgentOfOurs(reply))
         return state;
     if (reply.type() != QDBusMessage::ReplyMessage || out.size() != 8) {
         reportFailure(reply);
@@ -149,7 +161,7 @@ DeskState RemoteDesk::state()
 void RemoteDesk::rescan()
 {
     if (const QDBusMessage reply = call(QStringLiteral("Rescan"));
-        reply.type() != QDBusMessage::ReplyMessage && !serverAbsent(reply))
+        reply.type() != QDBusMessage::ReplyMessage && !serverAbsent(reply) && !noAgentOfOurs(reply))
         reportFailure(reply);
 }
 

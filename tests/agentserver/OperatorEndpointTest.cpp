@@ -184,10 +184,14 @@ TEST_F(OperatorEndpointTest, ALineThatCannotBeDoneNowIsAnsweredAsInProcess)
 
 TEST_F(OperatorEndpointTest, ACallerThatOwnsNoAgentIsRefused)
 {
+    // A desk of a host whose agent is not (yet) in this server sees nothing of its own there: it
+    // waits, as a person waits for a window to appear, and does nothing.
     DeskOnThread desk(other(), serverService());
     const host::DeskAnswer click = desk.attempt(QStringLiteral("click cmdNext"));
-    EXPECT_EQ(click.status, host::DeskAnswer::Status::Failed);
-    EXPECT_TRUE(click.text.contains(kAccessDenied)) << qPrintable(click.text);
+    EXPECT_EQ(click.status, host::DeskAnswer::Status::Waiting);
+    EXPECT_TRUE(click.absent);
+    EXPECT_TRUE(click.text.startsWith(QLatin1String("no agent of this host runs in the agents' server")))
+        << qPrintable(click.text);
 
     QDBusMessage state =
         QDBusMessage::createMethodCall(serverService(), kDeskPath, kDeskInterface, QStringLiteral("State"));
