@@ -9,10 +9,10 @@
 #include "host/core/CoreData.h"
 #include "host/core/FeatureObject.h"
 #include "host/core/HostSession.h"
+#include "host/core/Transcript.h"
 
 #include "bus/Endpoint.h"
 #include "bus/RemoteDispatch.h"
-#include "host/core/Transcript.h"
 
 #include "platform/automation/AutomationError.h"
 #include "platform/profile/PrivateProfile.h"
