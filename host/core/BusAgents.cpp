@@ -36,6 +36,11 @@ BusAgents::~BusAgents()
         return;
     QDBusConnection connection = m_endpoint->connection();
     m_endpoint.reset();
+    // The store we handed over may be a temporary workspace's that is about to go: the bus gets
+    // back the one this program had before (the session has restored it by now), or none, which
+    // leaves a server started later with the user's own store.
+    if (m_handedOverRegistry)
+        updateActivationEnvironment(connection, qEnvironmentVariable(kRegistryVariable));
     if (m_ownsClassesName && connection.interface())
         connection.interface()->unregisterService(target(kClassesService));
     QDBusConnection::disconnectFromBus(QLatin1String(kConnectionName));
@@ -67,19 +72,25 @@ void BusAgents::connectToBus()
     m_ownsClassesName = false;
 }
 
-void BusAgents::handOverEnvironment()
+void BusAgents::updateActivationEnvironment(QDBusConnection connection, const QString &registryStore)
 {
-    if (!qEnvironmentVariableIsSet(kRegistryVariable))
-        return;
     qDBusRegisterMetaType<QMap<QString, QString>>();
     QMap<QString, QString> environment;
-    environment.insert(QLatin1String(kRegistryVariable), qEnvironmentVariable(kRegistryVariable));
+    environment.insert(QLatin1String(kRegistryVariable), registryStore);
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
     call << QVariant::fromValue(environment);
     // A bus that refuses it still starts the server, with the user's own store.
-    m_endpoint->connection().call(call);
+    connection.call(call);
+}
+
+void BusAgents::handOverEnvironment()
+{
+    if (!qEnvironmentVariableIsSet(kRegistryVariable))
+        return;
+    updateActivationEnvironment(m_endpoint->connection(), qEnvironmentVariable(kRegistryVariable));
+    m_handedOverRegistry = true;
 }
 
 void BusAgents::offerClasses(const QString &server)

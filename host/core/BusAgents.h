@@ -49,6 +49,7 @@ private:
     void connectToBus();
     // The server starts with the host's registry store, as it would share one per user.
     void handOverEnvironment();
+    static void updateActivationEnvironment(QDBusConnection connection, const QString &registryStore);
     // (Re-)exports the class factory for the server that now owns the agents' name.
     void offerClasses(const QString &server);
 
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<bus::Endpoint> m_endpoint;
     QString m_server;
     bool m_ownsClassesName = false;
+    bool m_handedOverRegistry = false;
 };
 
 } // namespace host
