@@ -46,11 +46,6 @@ BusAgents::~BusAgents()
     QDBusConnection::disconnectFromBus(QLatin1String(kConnectionName));
 }
 
-QDBusConnection BusAgents::connection() const
-{
-    return m_endpoint ? m_endpoint->connection() : QDBusConnection(QString());
-}
-
 QDBusConnection BusAgents::busConnection()
 {
     // A connection of our own rather than the program's default one: what the server accepts

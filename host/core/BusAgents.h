@@ -31,7 +31,6 @@ public:
     // the bus or the server cannot be reached, the disconnected error with the reason.
     automation::DispatchPtr create(const QString &progId);
 
-    QDBusConnection connection() const;
     // The host's own connection to the session bus for its agents (made when first asked): the
     // agents' calls come in on it, and whatever else the host asks of the agents' server goes
     // out on it too, so that the server sees one peer.

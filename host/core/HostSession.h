@@ -111,8 +111,6 @@ public:
     AgentHome agentHome() const { return m_agentHome; }
     // Applies to the next startAgent (a script's Host.Agents).
     void setAgentHome(AgentHome home) { m_agentHome = home; }
-    // The bus side while agents run out of process, else nullptr.
-    BusAgents *busAgents() const { return m_busAgents.get(); }
     // The ProgIDs of the host's own classes, which its agents create.
     static QStringList hostProgIds();
     automation::DispatchPtr agent() const { return m_agent; }

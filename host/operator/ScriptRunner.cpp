@@ -67,11 +67,6 @@ QString valueText(const Variant &value)
 
 const QLatin1String kMessageBoxName("frmMessageBox");
 
-QString describeError(const AutomationError &error)
-{
-    return OperatorDesk::describeError(error);
-}
-
 } // namespace
 
 void ScriptRunner::failLine(const QString &message)
@@ -250,7 +245,7 @@ void ScriptRunner::actLater(Step action)
             } catch (const AutomationError &error) {
                 // A handler let an automation error out into the event loop: a fault of the
                 // program under test, which a person would have seen crash it.
-                fail(QStringLiteral("the action raised %1").arg(describeError(error)));
+                fail(QStringLiteral("the action raised %1").arg(OperatorDesk::describeError(error)));
             } catch (const LineFailure &failure) {
                 fail(failure.message);
             }
@@ -309,7 +304,8 @@ void ScriptRunner::setValue(const ScriptLine &line)
     try {
         m_session->setValue(target.object, target.member, target.indices, line.args.at(1).value);
     } catch (const AutomationError &error) {
-        failLine(QStringLiteral("cannot set %1: %2").arg(line.args.at(0).text, describeError(error)));
+        failLine(QStringLiteral("cannot set %1: %2")
+                     .arg(line.args.at(0).text, OperatorDesk::describeError(error)));
     }
     advance();
 }
@@ -433,7 +429,7 @@ void ScriptRunner::startAgent(const ScriptLine &line)
         m_session->startAgent(progId, commandLine);
     } catch (const AutomationError &error) {
         if (!m_session->agent())
-            failLine(QStringLiteral("cannot create %1: %2").arg(progId, describeError(error)));
+            failLine(QStringLiteral("cannot create %1: %2").arg(progId, OperatorDesk::describeError(error)));
         // Initialize itself raised: the host sees the error, as a script may want to show.
         m_session->transcript()->add(Transcript::errorLine(error));
     }
@@ -545,7 +541,7 @@ void ScriptRunner::callHost(const ScriptLine &line)
                 return;
             m_session->transcript()->add(Transcript::errorLine(error));
             if (error.number() == automation::ErrMemberNotFound && !async)
-                failLine(describeError(error));
+                failLine(OperatorDesk::describeError(error));
         }
     };
     if (async) {
@@ -696,7 +692,7 @@ Variant ScriptRunner::targetValue(const QString &targetText)
     try {
         return m_session->value(target.object, target.member, target.indices);
     } catch (const AutomationError &error) {
-        failLine(QStringLiteral("cannot read %1: %2").arg(targetText, describeError(error)));
+        failLine(QStringLiteral("cannot read %1: %2").arg(targetText, OperatorDesk::describeError(error)));
     }
     return Variant();
 }

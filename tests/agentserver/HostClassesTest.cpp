@@ -92,7 +92,8 @@ TEST_F(HostClassesTest, TheHostServesItsClassesToItsServerAloneAndOnlyThoseItOff
     DispatchPtr agent = agents.create(QStringLiteral("Tramiq.TouchScan"));
     ASSERT_FALSE(agents.serverName().isEmpty());
     EXPECT_EQ(agents.serverName(), serverName());
-    EXPECT_EQ(other().interface()->serviceOwner(kHostClasses).value(), agents.connection().baseService());
+    EXPECT_EQ(other().interface()->serviceOwner(kHostClasses).value(),
+              host::BusAgents::busConnection().baseService());
 
     // Nobody but the server may create the host's objects. The host is this process: the call
     // is sent without blocking, so that the host can answer it.
