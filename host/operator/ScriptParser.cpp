@@ -173,6 +173,14 @@ public:
                         .arg(most)
                         .arg(arg.text));
     }
+    bool nonNegativeNumber(int i, const char *what)
+    {
+        const ScriptArgument &arg = m_line.args.at(i);
+        if (arg.kind == Kind::Word && arg.isValue && arg.value.isNumeric() && arg.value.toDouble() >= 0)
+            return true;
+        return fail(
+            QStringLiteral("%1 expected (a number from 0), not %2").arg(QLatin1String(what), arg.text));
+    }
     bool key(int i, const char *what)
     {
         const ScriptArgument &arg = m_line.args.at(i);
@@ -236,17 +244,29 @@ bool checkWait(const ScriptLine &line, Form &form)
 
 bool checkExpect(const ScriptLine &line, Form &form)
 {
-    const char *usage = "expect <control> <property> <value> | transcript <line> [<count>] | "
-                        "host <Object>.<Member> <value> | path <Object>.<Member> <path> | "
-                        "ini <section> <key> <value> | file <path> <line> [<count>]";
-    if (!form.countIs(2, 4, usage))
+    const char *usage =
+        "expect <control> <property> <value> | transcript <line> [<count>] | "
+        "host <Object>.<Member> <value> [within <tolerance>] | path <Object>.<Member> <path> | "
+        "ini <section> <key> <value> | file <path> <line> [<count>]";
+    if (!form.countIs(2, 5, usage))
         return false;
     const ScriptArgument &what = line.args.at(0);
     if (what.isWord("transcript"))
         return form.countIs(2, 3, usage) && form.text(1, "a transcript line") &&
                (form.count() == 2 || form.wholeNumber(2, "a count", 0, 1000000));
-    if (what.isWord("host"))
-        return form.countIs(3, 3, usage) && form.target(1) && form.value(2, "the expected value");
+    if (what.isWord("host")) {
+        if (!form.countIs(3, 5, usage) || !form.target(1) || !form.value(2, "the expected value"))
+            return false;
+        if (form.count() == 3)
+            return true;
+        // A measured value is compared within a tolerance: a number, and so is the expectation.
+        if (form.count() != 5 || !line.args.at(3).isWord("within"))
+            return form.fail(QStringLiteral("usage: %1").arg(QLatin1String(usage)));
+        if (!form.nonNegativeNumber(4, "a tolerance"))
+            return false;
+        return line.args.at(2).value.isNumeric() ||
+               form.fail(QStringLiteral("a number expected before within, not %1").arg(line.args.at(2).text));
+    }
     if (what.isWord("path"))
         return form.countIs(3, 3, usage) && form.target(1) && form.text(2, "a path");
     if (what.isWord("file"))

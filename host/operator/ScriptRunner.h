@@ -97,6 +97,8 @@ private:
     // A path of the script: a relative one names a file of the host's workspace.
     QString workspacePath(const QString &path) const;
     // The text with "{workspace}" replaced by the workspace's path, for lines that hold paths.
+    // A script value as text: a text as it stands, anything else as the transcript writes it.
+    static QString valueText(const automation::Variant &value);
     QString expand(const QString &text) const;
     void startAgent(const ScriptLine &line);
     void terminateAgent();

@@ -246,6 +246,20 @@ TEST_F(ScriptRunnerTest, FailedExpectNamesTheLineAndStops)
     EXPECT_EQ(m_session->delay(), 0) << "a line after the failure ran";
 }
 
+TEST_F(ScriptRunnerTest, MeasuredValuesCompareWithinATolerance)
+{
+    // Both ends of the zone are in it; beyond it, or a value that is no number, the line fails.
+    EXPECT_TRUE(plays(QStringLiteral("set Machine.X 20.0015\n"
+                                     "expect host Machine.X 20 within 0.002\n"
+                                     "expect host Machine.X 20.003 within 0.0016\n")));
+    EXPECT_TRUE(fails(QStringLiteral("set Machine.X 20.01\nexpect host Machine.X 20 within 0.002\n"),
+                      QStringLiteral("test.script:2:")));
+    EXPECT_TRUE(m_error.contains(QStringLiteral("Machine.X is 20.01, expected 20 within 0.002")))
+        << qPrintable(m_error);
+    EXPECT_TRUE(
+        fails(QStringLiteral("expect host Machine.Plane 20 within 1\n"), QStringLiteral("test.script:1:")));
+}
+
 TEST_F(ScriptRunnerTest, UnknownHostMemberAndControlFail)
 {
     EXPECT_TRUE(fails(QStringLiteral("hostcall FMC Fly\n"), QStringLiteral("no member Fly")));
