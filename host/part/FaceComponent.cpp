@@ -7,7 +7,7 @@
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <ElSLib.hxx>
-#include <Extrema_ExtPS.hxx>
+#include <Extrema_GenExtPS.hxx>
 #include <Precision.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
@@ -26,10 +26,17 @@ using Kind = PartModel::FaceFeature::Kind;
 
 // Whether a cone's foot point lies on the cone itself (not on its offset's other nappe).
 constexpr double onSurfaceTolerance = 1e-7;
+// Samples per parameter of the grid the projection onto a free-form face starts from.
+constexpr int projectionGrid = 32;
 
 Eigen::Vector3d radialOf(const Eigen::Vector3d &relative, const Eigen::Vector3d &axis)
 {
     return relative - relative.dot(axis) * axis;
+}
+
+Eigen::Vector3d anyPerpendicular(const Eigen::Vector3d &axis)
+{
+    return axis.unitOrthogonal();
 }
 } // namespace
 
@@ -111,9 +118,13 @@ FaceComponent::FaceComponent(const TopoDS_Face &face, int index)
     m_feature.halfAngle = m_halfAngle;
     m_feature.internal = m_feature.kind != Kind::Plane && m_feature.kind != Kind::Torus && m_sense < 0.0;
     if (m_feature.kind == Kind::Other || m_feature.kind == Kind::Torus) {
-        m_extrema = std::make_unique<Extrema_ExtPS>();
+        // The general projection samples the face once on a grid and keeps it, so that each of the
+        // many projections of a search starts from the grid point nearest to the point.
+        m_extrema = std::make_unique<Extrema_GenExtPS>();
         m_extrema->SetFlag(Extrema_ExtFlag_MIN);
-        m_extrema->Initialize(*m_surface, umin, umax, vmin, vmax, 1e-10, 1e-10);
+        m_extrema->SetAlgo(Extrema_ExtAlgo_Tree);
+        m_extrema->Initialize(*m_surface, projectionGrid, projectionGrid, umin, umax, vmin, vmax, 1e-10,
+                              1e-10);
     }
 
     Bnd_Box bounds;
@@ -302,6 +313,8 @@ std::optional<Touch> FaceComponent::touchNumeric(const Sweep &sweep) const
             interior = true;
         }
         for (const EdgeComponent *edge : m_boundary) {
+            if (edge->box().exteriorDistance(centre) >= sample.bound)
+                continue;
             const Foot foot = edge->foot(centre);
             if (foot.distance < sample.bound) {
                 sample.bound = foot.distance;
@@ -379,9 +392,9 @@ std::optional<Foot> FaceComponent::interiorFoot(const Eigen::Vector3d &p) const
         const Eigen::Vector3d relative = p - m_origin;
         const Eigen::Vector3d radial = m_type == GeomAbs_Cylinder ? radialOf(relative, m_axis) : relative;
         const double length = radial.norm();
-        if (length <= 1e-12)
-            return std::nullopt;
-        const Eigen::Vector3d unit = radial / length;
+        // On the axis (or at the centre) every direction is as near; one square to the axis stands for all.
+        const Eigen::Vector3d unit =
+            length > 1e-12 ? Eigen::Vector3d(radial / length) : anyPerpendicular(m_axis);
         foot.point = p + (m_radius - length) * unit;
         foot.normal = m_sense * unit;
         foot.distance = std::abs(length - m_radius);
@@ -391,9 +404,8 @@ std::optional<Foot> FaceComponent::interiorFoot(const Eigen::Vector3d &p) const
         const Eigen::Vector3d relative = p - m_origin;
         const Eigen::Vector3d radial = radialOf(relative, m_axis);
         const double length = radial.norm();
-        if (length <= 1e-12)
-            return std::nullopt;
-        const Eigen::Vector3d unit = radial / length;
+        const Eigen::Vector3d unit =
+            length > 1e-12 ? Eigen::Vector3d(radial / length) : anyPerpendicular(m_axis);
         const Eigen::Vector3d generator = std::cos(m_halfAngle) * m_axis + std::sin(m_halfAngle) * unit;
         const double along = relative.dot(generator);
         if (along <= 0.0)

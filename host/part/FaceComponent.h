@@ -12,7 +12,7 @@
 #include <vector>
 
 class BRepTopAdaptor_FClass2d;
-class Extrema_ExtPS;
+class Extrema_GenExtPS;
 
 namespace host::part {
 
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<BRepAdaptor_Surface> m_surface;
     GeomAbs_SurfaceType m_type;
     std::unique_ptr<BRepTopAdaptor_FClass2d> m_classifier;
-    std::unique_ptr<Extrema_ExtPS> m_extrema; // reused by every projection (hence the one-thread rule)
+    std::unique_ptr<Extrema_GenExtPS> m_extrema; // reused by every projection (hence the one-thread rule)
     bool m_reversed = false;
     double m_sense = 1.0; // +1 when the outward normal points away from the axis or centre
     Eigen::Vector3d m_origin;

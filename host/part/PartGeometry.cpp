@@ -60,6 +60,13 @@ std::unique_ptr<PartGeometry> PartGeometry::fromShape(const TopoDS_Shape &shape)
             continue;
         componentOfEdge[i] = int(geometry->m_edges.size());
         geometry->m_edges.emplace_back(edge);
+        std::vector<int> beside;
+        for (const TopoDS_Shape &face : edgeFaces(i)) {
+            const int index = faces.FindIndex(face) - 1;
+            if (index >= 0 && std::find(beside.begin(), beside.end(), index) == beside.end())
+                beside.push_back(index);
+        }
+        geometry->m_edgeFaces.push_back(std::move(beside));
     }
     for (FaceComponent &face : geometry->m_faces) {
         std::vector<const EdgeComponent *> boundary;
@@ -167,8 +174,11 @@ std::optional<Foot> PartGeometry::foot(const Piece &piece, const Eigen::Vector3d
     switch (piece.kind) {
     case PieceKind::Face:
         return m_faces[piece.index].interiorFoot(p);
-    case PieceKind::Edge:
-        return m_edges[piece.index].foot(p);
+    case PieceKind::Edge: {
+        Foot foot = m_edges[piece.index].foot(p);
+        foot.edge = piece.index;
+        return foot;
+    }
     case PieceKind::Vertex:
         return pointFoot(m_vertices[piece.index]);
     case PieceKind::Triangle:
@@ -261,16 +271,49 @@ std::optional<Foot> PartGeometry::nearestFoot(const Eigen::Vector3d &p, double l
     return best;
 }
 
+// The nearest point of the surface decides in most cases: nothing of the surface lies between the
+// point and it, so when it lies inside a face the point is on the side of the face it sees, and when
+// it lies on an edge the point is in the wedge beside the edge, outside for a convex edge and
+// inside for a concave one: on the side of the two faces' normals' sum. Only at a vertex or on the
+// surface do we ask the kernel's solid classifier, which casts rays through the faces and costs a
+// hundred times more.
 bool PartGeometry::insideMaterial(const Eigen::Vector3d &p) const
 {
     if (m_solids.empty() || !m_bounds.contains(p))
         return false;
+    const std::optional<Foot> surface = nearestFoot(p, std::numeric_limits<double>::infinity());
+    if (surface && surface->distance > classifierTolerance) {
+        if (surface->face >= 0)
+            return (p - surface->point).dot(surface->normal) < 0.0;
+        if (surface->edge >= 0) {
+            if (const std::optional<bool> inside = insideBesideEdge(p, *surface))
+                return *inside;
+        }
+    }
     for (const auto &solid : m_solids) {
         solid->Perform(toPoint(p), classifierTolerance);
         if (solid->State() == TopAbs_IN)
             return true;
     }
     return false;
+}
+
+std::optional<bool> PartGeometry::insideBesideEdge(const Eigen::Vector3d &p, const Foot &onEdge) const
+{
+    const std::vector<int> &beside = m_edgeFaces[onEdge.edge];
+    if (beside.size() != 2)
+        return std::nullopt;
+    Eigen::Vector3d normals = Eigen::Vector3d::Zero();
+    for (const int face : beside) {
+        const std::optional<Foot> foot = m_faces[face].interiorFoot(onEdge.point);
+        if (!foot || foot->distance > classifierTolerance)
+            return std::nullopt;
+        normals += foot->normal;
+    }
+    const double side = (p - onEdge.point).dot(normals);
+    if (std::abs(side) <= classifierTolerance * (p - onEdge.point).norm())
+        return std::nullopt;
+    return side < 0.0;
 }
 
 PartModel::Nearest PartGeometry::nearest(const Eigen::Vector3d &point) const

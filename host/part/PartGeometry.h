@@ -52,9 +52,11 @@ private:
     std::optional<Foot> foot(const Piece &piece, const Eigen::Vector3d &p) const;
     std::optional<Foot> nearestFoot(const Eigen::Vector3d &p, double limit) const;
     bool insideMaterial(const Eigen::Vector3d &p) const;
+    std::optional<bool> insideBesideEdge(const Eigen::Vector3d &p, const Foot &onEdge) const;
 
     std::vector<FaceComponent> m_faces;
     std::vector<EdgeComponent> m_edges;
+    std::vector<std::vector<int>> m_edgeFaces; // the faces beside each edge
     std::vector<Eigen::Vector3d> m_vertices;
     std::unique_ptr<TriangleMesh> m_mesh;
     std::vector<std::unique_ptr<BRepClass3d_SolidClassifier>> m_solids; // reused (hence the one-thread rule)

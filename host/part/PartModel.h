@@ -65,10 +65,10 @@ public:
         Eigen::Vector3d origin = Eigen::Vector3d::Zero(); // plane: a point; cylinder/torus: a point on the
                                                           // axis; cone: its apex; sphere: centre
         Eigen::Vector3d axis = Eigen::Vector3d::Zero();   // plane: outward normal; cylinder/cone/torus: unit
-                                                        // axis (cone: towards its opening)
-        double radius = 0.0;    // cylinder, sphere; torus major radius
-        double halfAngle = 0.0; // cone, radians
-        bool internal = false;  // cylinder/sphere/cone: material outside the surface (a bore, a countersink)
+                                                          // axis (cone: towards its opening)
+        double radius = 0.0;                              // cylinder, sphere; torus major radius
+        double halfAngle = 0.0;                           // cone, radians
+        bool internal = false; // cylinder/sphere/cone: material outside the surface (a bore, a countersink)
     };
     int faceCount() const;
     const FaceFeature &faceFeature(int face) const;

@@ -36,6 +36,7 @@ struct Foot
     Eigen::Vector3d point;
     Eigen::Vector3d normal; // outward surface normal at the point (pieces without one: towards the point)
     int face = -1;
+    int edge = -1; // a B-rep edge's index when the point lies on it
 };
 
 namespace sweep {
