@@ -209,39 +209,38 @@ PartModel::Contact PartGeometry::firstContact(const Eigen::Vector3d &start, cons
         !direction.allFinite())
         return contact;
 
+    std::optional<Touch> best;
+    if (length > 0.0 && distance >= 0.0) {
+        const Sweep sweep{start, direction / length, distance, probeRadius};
+        double limit = sweep.length;
+        m_tree.alongSweep(sweep, limit, [&](int piece) {
+            const std::optional<Touch> candidate = touch(m_pieces[piece], sweep);
+            if (!candidate)
+                return;
+            const bool earlier = !best || candidate->travel < best->travel - sameTravel;
+            const bool sameButFace = best && std::abs(candidate->travel - best->travel) <= sameTravel &&
+                                     candidate->face >= 0 && best->face < 0;
+            if (earlier || sameButFace) {
+                best = candidate;
+                limit = candidate->travel;
+            }
+        });
+    }
+
     // A start overlapping the part, or inside its material, is a contact where the probe stands.
-    const std::optional<Foot> closest = nearestFoot(start, probeRadius);
-    if ((closest && closest->distance < probeRadius - overlapTolerance) || insideMaterial(start)) {
-        const std::optional<Foot> surface =
-            closest ? closest : nearestFoot(start, std::numeric_limits<double>::infinity());
+    // Inside, the path meets the surface before any contact from outside, so the surface is nearer
+    // to the start than the contact's travel: the search for the nearest point stops there.
+    const double reach = std::max(best ? best->travel : std::numeric_limits<double>::infinity(), probeRadius);
+    const std::optional<Foot> closest = nearestFoot(start, reach);
+    if (closest && (closest->distance < probeRadius - overlapTolerance || insideMaterial(start, *closest))) {
         contact.hit = true;
         contact.centre = start;
         contact.travel = 0.0;
-        if (surface) {
-            contact.surfacePoint = surface->point;
-            contact.normal = surface->normal;
-            contact.face = surface->face;
-        }
+        contact.surfacePoint = closest->point;
+        contact.normal = closest->normal;
+        contact.face = closest->face;
         return contact;
     }
-    if (length <= 0.0 || !(distance >= 0.0))
-        return contact;
-
-    Sweep sweep{start, direction / length, distance, probeRadius};
-    std::optional<Touch> best;
-    double limit = sweep.length;
-    m_tree.alongSweep(sweep, limit, [&](int piece) {
-        const std::optional<Touch> candidate = touch(m_pieces[piece], sweep);
-        if (!candidate)
-            return;
-        const bool earlier = !best || candidate->travel < best->travel - sameTravel;
-        const bool sameButFace = best && std::abs(candidate->travel - best->travel) <= sameTravel &&
-                                 candidate->face >= 0 && best->face < 0;
-        if (earlier || sameButFace) {
-            best = candidate;
-            limit = candidate->travel;
-        }
-    });
     if (!best)
         return contact;
     contact.hit = true;
@@ -271,22 +270,21 @@ std::optional<Foot> PartGeometry::nearestFoot(const Eigen::Vector3d &p, double l
     return best;
 }
 
-// The nearest point of the surface decides in most cases: nothing of the surface lies between the
+// The nearest point of the surface (given) decides in most cases: nothing of the surface lies between the
 // point and it, so when it lies inside a face the point is on the side of the face it sees, and when
 // it lies on an edge the point is in the wedge beside the edge, outside for a convex edge and
 // inside for a concave one: on the side of the two faces' normals' sum. Only at a vertex or on the
 // surface do we ask the kernel's solid classifier, which casts rays through the faces and costs a
 // hundred times more.
-bool PartGeometry::insideMaterial(const Eigen::Vector3d &p) const
+bool PartGeometry::insideMaterial(const Eigen::Vector3d &p, const Foot &surface) const
 {
     if (m_solids.empty() || !m_bounds.contains(p))
         return false;
-    const std::optional<Foot> surface = nearestFoot(p, std::numeric_limits<double>::infinity());
-    if (surface && surface->distance > classifierTolerance) {
-        if (surface->face >= 0)
-            return (p - surface->point).dot(surface->normal) < 0.0;
-        if (surface->edge >= 0) {
-            if (const std::optional<bool> inside = insideBesideEdge(p, *surface))
+    if (surface.distance > classifierTolerance) {
+        if (surface.face >= 0)
+            return (p - surface.point).dot(surface.normal) < 0.0;
+        if (surface.edge >= 0) {
+            if (const std::optional<bool> inside = insideBesideEdge(p, surface))
                 return *inside;
         }
     }

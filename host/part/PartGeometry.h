@@ -51,7 +51,7 @@ private:
     std::optional<Touch> touch(const Piece &piece, const Sweep &sweep) const;
     std::optional<Foot> foot(const Piece &piece, const Eigen::Vector3d &p) const;
     std::optional<Foot> nearestFoot(const Eigen::Vector3d &p, double limit) const;
-    bool insideMaterial(const Eigen::Vector3d &p) const;
+    bool insideMaterial(const Eigen::Vector3d &p, const Foot &surface) const;
     std::optional<bool> insideBesideEdge(const Eigen::Vector3d &p, const Foot &onEdge) const;
 
     std::vector<FaceComponent> m_faces;
