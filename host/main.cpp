@@ -1,6 +1,7 @@
 // The substitute CMM host program: with a window for a person, or playing a script as the
 // scripted operator (--script), printing the transcript of the host calls.
 #include "host/core/HostSession.h"
+#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
 #include "host/desk/LocalDesk.h"
 #include "host/operator/AgentsDesk.h"
@@ -76,7 +77,15 @@ int main(int argc, char **argv)
             "Where the agents run: \"in-process\" (linked into this program, the default) or \"bus\" "
             "(the agents' server tramiq-agents on the D-Bus session bus)."),
         QStringLiteral("where"), QStringLiteral("in-process"));
+    const QCommandLineOption partOption(
+        QStringLiteral("part"),
+        QStringLiteral(
+            "The machine's part: a STEP or STL <file> its touches meet, \"demo\" for the demo part, "
+            "or \"none\" for the imaginary plane and boss. Default: the demo part in the window, "
+            "none with --script (a script chooses with Machine.Part)."),
+        QStringLiteral("file"));
     parser.addOption(scriptOption);
+    parser.addOption(partOption);
     parser.addOption(workspaceOption);
     parser.addOption(windowOption);
     parser.addOption(agentsOption);
@@ -117,14 +126,25 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tramiq-host: %s\n", qPrintable(session.errorString()));
         return 1;
     }
+    QString part =
+        parser.isSet(partOption) ? parser.value(partOption) : (scripted ? QString() : QStringLiteral("demo"));
+    if (part == QLatin1String("none"))
+        part.clear();
+    if (const QString problem = session.machine().loadPart(part); !problem.isEmpty()) {
+        std::fprintf(stderr, "tramiq-host: --part: %s\n", qPrintable(problem));
+        // A part asked for must be there; without the demo part the window still works.
+        if (parser.isSet(partOption))
+            return 1;
+    }
     // The operator's desks: the one on the windows of this process (the host's own, and the
     // agents' while they run here), and the one on the agents' windows wherever they run now. The
     // lines they watch for (page loads, answered messages) go into the transcript as they happen.
     host::LocalDesk hostDesk;
     host::AgentsDesk agentsDesk(&session, &hostDesk);
-    for (host::OperatorDesk *desk : {static_cast<host::OperatorDesk *>(&hostDesk),
-                                     static_cast<host::OperatorDesk *>(&agentsDesk)})
-        QObject::connect(desk, &host::OperatorDesk::transcriptLine, session.transcript(), &host::Transcript::add);
+    for (host::OperatorDesk *desk :
+         {static_cast<host::OperatorDesk *>(&hostDesk), static_cast<host::OperatorDesk *>(&agentsDesk)})
+        QObject::connect(desk, &host::OperatorDesk::transcriptLine, session.transcript(),
+                         &host::Transcript::add);
     const QList<host::OperatorDesk *> desks{&agentsDesk, &hostDesk};
 
     if (scripted) {

@@ -205,7 +205,8 @@ void Machine::executeOne(const QString &command)
     } else if (m_parameters.isQuery(mnemonic)) {
         m_parameters.answerQuery(mnemonic, r, m_inches);
     } else if (mnemonic == QLatin1String("QU")) {
-        touch(m_touchPoint);
+        if (const QString problem = teachTouch(m_touchPoint); !problem.isEmpty())
+            fail(MissedStatus, problem);
     } else if (mnemonic == QLatin1String("IM")) {
         if (m_inContact)
             moveAway();
@@ -277,6 +278,8 @@ void Machine::vectorTouch(const QString &command)
     std::array<double, 3> normal{};
     if (numbers.size() == 6)
         normal = {numbers.at(3), numbers.at(4), numbers.at(5)};
+    if (m_part)
+        return vectorTouchOnPart(command, aimed, {-normal[0], -normal[1], -normal[2]});
     const auto [point, surfaceNormal] = surfaceHit(aimed, normal);
     touch(point);
     restOnSurface(point, surfaceNormal);
@@ -351,8 +354,9 @@ QString Machine::answer(const QString &command, const QString &text)
         // The prompt stays open with the reason; the probe stays where it is.
         if (const QString problem = touchPointProblem(point, m_inches); !problem.isEmpty())
             return problem;
+        if (const QString problem = teachTouch(point); !problem.isEmpty())
+            return problem;
         m_lastCommand = command;
-        touch(point);
         return QString();
     }
     const int setting = m_parameters.settingOfAgentWord(machineAgentWordOf(command));
@@ -532,21 +536,39 @@ void Machine::setAngularDecimals(qint16 decimals)
 
 QStringList Machine::stateNames()
 {
-    QStringList names{QStringLiteral("X"),           QStringLiteral("Y"),
-                      QStringLiteral("Z"),           QStringLiteral("ProbeDiameter"),
-                      QStringLiteral("ProbeType"),   QStringLiteral("SoftProbeOptions"),
-                      QStringLiteral("NeedsAD"),     QStringLiteral("Plane"),
-                      QStringLiteral("Inches"),      QStringLiteral("OnLine"),
-                      QStringLiteral("Decimals"),    QStringLiteral("AngularDecimals"),
-                      QStringLiteral("TouchX"),      QStringLiteral("TouchY"),
-                      QStringLiteral("TouchZ"),      QStringLiteral("BackoffI"),
-                      QStringLiteral("BackoffJ"),    QStringLiteral("BackoffK"),
-                      QStringLiteral("BackoffStep"), QStringLiteral("PartX"),
-                      QStringLiteral("PartY"),       QStringLiteral("PartDiameter"),
-                      QStringLiteral("LastCommand"), QStringLiteral("NextMotionStatus"),
-                      QStringLiteral("Tracking"),    QStringLiteral("LastError"),
-                      QStringLiteral("W"),           QStringLiteral("ActiveTip"),
-                      QStringLiteral("QueryAnswers")};
+    QStringList names{QStringLiteral("X"),
+                      QStringLiteral("Y"),
+                      QStringLiteral("Z"),
+                      QStringLiteral("ProbeDiameter"),
+                      QStringLiteral("ProbeType"),
+                      QStringLiteral("SoftProbeOptions"),
+                      QStringLiteral("NeedsAD"),
+                      QStringLiteral("Plane"),
+                      QStringLiteral("Inches"),
+                      QStringLiteral("OnLine"),
+                      QStringLiteral("Decimals"),
+                      QStringLiteral("AngularDecimals"),
+                      QStringLiteral("TouchX"),
+                      QStringLiteral("TouchY"),
+                      QStringLiteral("TouchZ"),
+                      QStringLiteral("BackoffI"),
+                      QStringLiteral("BackoffJ"),
+                      QStringLiteral("BackoffK"),
+                      QStringLiteral("BackoffStep"),
+                      QStringLiteral("PartX"),
+                      QStringLiteral("PartY"),
+                      QStringLiteral("PartDiameter"),
+                      QStringLiteral("LastCommand"),
+                      QStringLiteral("NextMotionStatus"),
+                      QStringLiteral("Tracking"),
+                      QStringLiteral("LastError"),
+                      QStringLiteral("W"),
+                      QStringLiteral("ActiveTip"),
+                      QStringLiteral("QueryAnswers"),
+                      QStringLiteral("Part"),
+                      QStringLiteral("ProbeNoise"),
+                      QStringLiteral("ProbeLobing"),
+                      QStringLiteral("NoiseSeed")};
     names.append(MachineParameters::names());
     return names;
 }
@@ -566,6 +588,8 @@ int Machine::vectorIndex(const QString &name, const char *prefix, const char *su
 
 Variant Machine::value(const QString &name) const
 {
+    if (const std::optional<Variant> partSetting = partValue(name))
+        return *partSetting;
     if (is(name, "X"))
         return m_x;
     if (is(name, "Y"))
@@ -627,6 +651,8 @@ Variant Machine::value(const QString &name) const
 
 void Machine::setValue(const QString &name, const Variant &value)
 {
+    if (setPartValue(name, value))
+        return;
     if (is(name, "X") || is(name, "Y") || is(name, "Z")) {
         const double coordinate = value.toDouble();
         setPosition(is(name, "X") ? coordinate : m_x, is(name, "Y") ? coordinate : m_y,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MachineParameters.h"
+#include "ProbingError.h"
 #include "SurfaceTracker.h"
 
 #include "host/results/ScanDataFile.h"
@@ -17,6 +18,10 @@
 #include <optional>
 
 namespace host {
+
+namespace part {
+class PartModel;
+}
 
 class CoreData;
 
@@ -67,6 +72,17 @@ class CoreData;
 // keeps the points up to there, turns tracking off and ends with S0 = SurfaceLostStatus. Either
 // way the reason is the machine's last error, told to the error reporter.
 //
+// The CAD part (MachinePart.cpp). With a part loaded (Part, a STEP or STL file) the touches meet
+// its surfaces instead of the imaginary plane and boss: "VT x,y,z,i,j,k" moves the probe from
+// Clearance before the point along -i,-j,-k (without a vector: from where the probe stands toward
+// the point) up to Overdrive beyond it and stops at the first contact of the probe's sphere with
+// the part; the point reported is the probe's centre there, with the surface normal at the contact.
+// No contact on that path is a miss (MissedStatus); a probe that already meets the part where the
+// approach starts has collided (CollisionStatus). Either way no point is taken. The teach's touch
+// and "SU" touch the part where it lies nearest to the point given, within Clearance + Overdrive.
+// Soft-scan tracking rides on the part. Every point probed on the part carries the probing error
+// (ProbingError: ProbeNoise, ProbeLobing, NoiseSeed); the imaginary part stays exact.
+//
 // Some commands need the operator before they can finish: the touch prompt, the operator prompt
 // "G$ @<letters>@,@<text>@" whose answer letter goes into S0D, and the machine agent's calls
 // ("AG Pirnel.Agent BACKOFF") that ask for a new value of a setting. The host asks question()
@@ -91,6 +107,11 @@ public:
     // beyond reach, no tracking) and of a segment on which the probe loses the surface.
     static constexpr qint32 CommandRefusedStatus = -93;
     static constexpr qint32 SurfaceLostStatus = -92;
+    // The end status of a touch on the CAD part that meets nothing within its search, and of one
+    // whose probe meets the part before its approach begins: the unexpected touch the agents know
+    // (they back off to the step point before).
+    static constexpr qint32 MissedStatus = -94;
+    static constexpr qint32 CollisionStatus = -91;
     // How far from the origin the probe can go, in millimetres on each axis.
     static constexpr double ReachMm = 1e6;
 
@@ -181,6 +202,23 @@ public:
     std::pair<std::array<double, 3>, std::array<double, 3>>
     surfaceHit(const std::array<double, 3> &point, const std::array<double, 3> &normal) const;
 
+    // The CAD part, or null for the imaginary plane and boss.
+    std::shared_ptr<const part::PartModel> part() const { return m_part; }
+    // Loads the part from a STEP or STL file; "" removes it and "demo" is the demo part beside the
+    // program. Returns why the file cannot be the part (the part before stays); empty when done.
+    QString loadPart(const QString &path);
+    // A part made in code (tests); null removes it.
+    void setPart(std::shared_ptr<const part::PartModel> part)
+    {
+        m_part = std::move(part);
+        m_partPath.clear();
+    }
+    // The file the part came from ("" without one).
+    QString partPath() const { return m_partPath; }
+    // Where the program's demo part lies.
+    static QString demoPartPath();
+    ProbingError &probingError() { return m_probingError; }
+
     // Told of every vector touch that reached the part: the touched point and the surface
     // normal the command gave, in millimetres.
     void setTouchRecorder(std::function<void(const ScanPoint &)> recorder)
@@ -245,6 +283,33 @@ private:
     };
     MoveTarget readMoveTarget(const QStringList &terms, bool incrementalAllowed) const;
     void vectorTouch(const QString &command);
+    // The CAD part (MachinePart.cpp).
+    std::optional<automation::Variant> partValue(const QString &name) const;
+    bool setPartValue(const QString &name, const automation::Variant &value);
+    // "VT" on the part, aimed at the point (millimetres) with the approach direction (the way the
+    // probe moves: toward the part).
+    void vectorTouchOnPart(const QString &command, const std::array<double, 3> &aimed,
+                           const std::array<double, 3> &approach);
+    // The touch nearest to the point on the part: the probe's centre (with the probing error) and
+    // the normal there; why none when the part lies farther than the search reaches.
+    struct PartTouch
+    {
+        std::array<double, 3> centre{};
+        std::array<double, 3> normal{};
+        QString problem;
+    };
+    PartTouch touchNearestOnPart(const std::array<double, 3> &point);
+    // The teach's touch at the point: on the part where it lies nearest (why not, when it cannot),
+    // else at the point itself.
+    QString teachTouch(const std::array<double, 3> &point);
+    // A touch on the CAD part: without a back-off direction set, the probe leaves along the
+    // surface normal there.
+    void touch(const std::array<double, 3> &point, const std::array<double, 3> &normal);
+    SurfaceTracker::Surface trackedSurface();
+    // The probed point with the probing error along the normal, for a probe moving along approach.
+    std::array<double, 3> withProbingError(const std::array<double, 3> &centre,
+                                           const std::array<double, 3> &normal,
+                                           const std::array<double, 3> &approach);
     void endMotion();
     // Soft scanning (MachineTracking.cpp).
     void startTracking(const QString &command);
@@ -293,6 +358,10 @@ private:
     std::array<double, 3> m_contactPoint{};
     std::array<double, 3> m_awayDirection{};
     int m_stepsAway = 0;
+
+    std::shared_ptr<const part::PartModel> m_part;
+    QString m_partPath;
+    ProbingError m_probingError;
 
     SurfaceTracker m_tracker;
     bool m_restsOnSurface = false;

@@ -104,6 +104,20 @@ void Machine::touchAtPoint(const QString &command)
         fail(CommandRefusedStatus, QStringLiteral("\"%1\": %2").arg(command, read.problem));
         return;
     }
+    if (m_part) {
+        // On the CAD part the touch meets the surface nearest to the point, with its normal.
+        const PartTouch touched = touchNearestOnPart(read.position);
+        if (!touched.problem.isEmpty()) {
+            fail(MissedStatus, QStringLiteral("\"%1\": %2").arg(command, touched.problem));
+            return;
+        }
+        touch(touched.centre, touched.normal);
+        if (m_touchRecorder && m_nextMotionStatus == 0)
+            m_touchRecorder({touched.centre[0], touched.centre[1], touched.centre[2], touched.normal[0],
+                             touched.normal[1], touched.normal[2]});
+        endMotion();
+        return;
+    }
     touch(read.position);
     if (m_touchRecorder && m_nextMotionStatus == 0)
         m_touchRecorder({read.position[0], read.position[1], read.position[2], 0.0, 0.0, 0.0});

@@ -215,15 +215,27 @@ void Machine::scanSegment(const QString &command)
     std::array<bool, 3> held{false, false, false};
     const int third = thirdAxisOf(m_plane);
     held[std::size_t(third)] = !given[std::size_t(third)];
-    const SurfaceTracker::Segment segment = m_tracker.follow(
-        {m_boss.x, m_boss.y, m_boss.diameter / 2}, {m_x, m_y, m_z}, target, *increment * scale, held);
+    const SurfaceTracker::Segment segment =
+        m_tracker.follow(trackedSurface(), {m_x, m_y, m_z}, target, *increment * scale, held);
     if (segment.outcome == SurfaceTracker::Outcome::Refused)
         return refuse(segment.reason);
     setPosition(segment.end[0], segment.end[1], segment.end[2]);
     writePositionRegisters();
     restOnSurface(segment.end, m_tracker.lastNormal());
-    if (m_scanRecorder && !segment.points.isEmpty())
-        m_scanRecorder(segment.points);
+    if (m_scanRecorder && !segment.points.isEmpty()) {
+        QList<ScanPoint> points = segment.points;
+        // The probe follows the exact surface; each point it records carries the probing error.
+        if (m_part) {
+            for (ScanPoint &p : points) {
+                const std::array<double, 3> probed =
+                    withProbingError({p.x, p.y, p.z}, {p.i, p.j, p.k}, {-p.i, -p.j, -p.k});
+                p.x = probed[0];
+                p.y = probed[1];
+                p.z = probed[2];
+            }
+        }
+        m_scanRecorder(points);
+    }
     if (segment.outcome == SurfaceTracker::Outcome::Lost) {
         fail(SurfaceLostStatus,
              QStringLiteral("The probe lost the surface at %1 %2: %3.")

@@ -33,36 +33,31 @@ double roundingStep(double value)
     return std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
 }
 
-struct SurfacePoint
-{
-    Vector point;
-    Vector normal;
-};
+} // namespace
 
-// Where the tracking line through the base point (on the plane) meets the part, coming from the
-// side the direction points to.
-SurfacePoint surfaceAt(const SurfaceTracker::Boss &boss, const Vector &base, const Vector &n)
+SurfaceTracker::Surface SurfaceTracker::bossSurface(const Boss &boss)
 {
-    const double a = n[0] * n[0] + n[1] * n[1];
-    if (boss.radius > 0 && a > 1e-12) {
-        const double px = base[0] - boss.x;
-        const double py = base[1] - boss.y;
-        const double b = 2 * (px * n[0] + py * n[1]);
-        const double c = px * px + py * py - boss.radius * boss.radius;
-        const double discriminant = b * b - 4 * a * c;
-        if (discriminant >= 0) {
-            const double t = (-b + std::sqrt(discriminant)) / (2 * a);
-            // The boss counts where it stands out of the plane; behind it, the plane hides it.
-            if (t >= 0) {
-                const Vector hit{base[0] + t * n[0], base[1] + t * n[1], base[2] + t * n[2]};
-                return {hit, {(hit[0] - boss.x) / boss.radius, (hit[1] - boss.y) / boss.radius, 0.0}};
+    return [boss](const Vector &base, const Vector &n) -> std::optional<SurfacePoint> {
+        const double a = n[0] * n[0] + n[1] * n[1];
+        if (boss.radius > 0 && a > 1e-12) {
+            const double px = base[0] - boss.x;
+            const double py = base[1] - boss.y;
+            const double b = 2 * (px * n[0] + py * n[1]);
+            const double c = px * px + py * py - boss.radius * boss.radius;
+            const double discriminant = b * b - 4 * a * c;
+            if (discriminant >= 0) {
+                const double t = (-b + std::sqrt(discriminant)) / (2 * a);
+                // The boss counts where it stands out of the plane; behind it, the plane hides it.
+                if (t >= 0) {
+                    const Vector hit{base[0] + t * n[0], base[1] + t * n[1], base[2] + t * n[2]};
+                    return SurfacePoint{
+                        hit, {(hit[0] - boss.x) / boss.radius, (hit[1] - boss.y) / boss.radius, 0.0}};
+                }
             }
         }
-    }
-    return {base, n};
+        return SurfacePoint{base, n};
+    };
 }
-
-} // namespace
 
 void SurfaceTracker::start(const Vector &position, const Vector &direction)
 {
@@ -73,8 +68,9 @@ void SurfaceTracker::start(const Vector &position, const Vector &direction)
     m_lastNormal = m_direction;
 }
 
-SurfaceTracker::Segment SurfaceTracker::follow(const Boss &boss, const Vector &from, const Vector &target,
-                                               double increment, const std::array<bool, 3> &held)
+SurfaceTracker::Segment SurfaceTracker::follow(const Surface &surface, const Vector &from,
+                                               const Vector &target, double increment,
+                                               const std::array<bool, 3> &held)
 {
     Segment segment;
     segment.end = from;
@@ -115,11 +111,25 @@ SurfaceTracker::Segment SurfaceTracker::follow(const Boss &boss, const Vector &f
             QStringLiteral("the increment is too small to move the probe this far from the origin"));
 
     const double steepest = std::cos(SteepestFlankDegrees * std::numbers::pi / 180.0);
-    SurfacePoint last = surfaceAt(boss, base, n);
+    const std::optional<SurfacePoint> first = surface(base, n);
+    if (!first)
+        return refuse(QStringLiteral("the probe finds no surface along the tracking direction here"));
+    SurfacePoint last = *first;
+    const auto lose = [&segment](const Vector &where, const QString &reason) {
+        segment.outcome = Outcome::Lost;
+        segment.lostAt = where;
+        segment.reason = reason;
+    };
     if (length > 0) {
         const Vector d{drive[0] / length, drive[1] / length, drive[2] / length};
-        auto at = [&](double u) {
-            return surfaceAt(boss, {base[0] + u * d[0], base[1] + u * d[1], base[2] + u * d[2]}, n);
+        auto baseAt = [&](double u) {
+            return Vector{base[0] + u * d[0], base[1] + u * d[1], base[2] + u * d[2]};
+        };
+        // How far the surface point at u lies beyond the increment from the last point; past the
+        // part's end (no surface) counts as beyond.
+        auto excessAt = [&](double u) {
+            const std::optional<SurfacePoint> p = surface(baseAt(u), n);
+            return p ? distance(p->point, last.point) - increment : std::numeric_limits<double>::infinity();
         };
         segment.points.reserve(qsizetype(std::ceil(length / increment)) + 1);
         double u = 0.0;
@@ -128,24 +138,28 @@ SurfaceTracker::Segment SurfaceTracker::follow(const Boss &boss, const Vector &f
             // The end, also where the rounding of the steps leaves it a hair beyond the last one.
             if (next > length - 1e-9 * increment)
                 next = length;
-            SurfacePoint here = at(next);
-            if (distance(here.point, last.point) > increment * (1 + kChordTolerance)) {
-                // The surface rises or falls: the point at the increment lies nearer on the drive.
-                // Regula falsi (Illinois) on the chord's excess over the increment: a few steps on
-                // a smooth surface; where the surface steps, the bracket closes on the step.
+            std::optional<SurfacePoint> here = surface(baseAt(next), n);
+            if (!here || distance(here->point, last.point) > increment * (1 + kChordTolerance)) {
+                // The surface rises or falls (or ends): the point at the increment lies nearer on
+                // the drive. Regula falsi (Illinois) on the chord's excess over the increment: a
+                // few steps on a smooth surface; where the surface steps, the bracket closes on the
+                // step. Past the part's end the excess is unknown: the bracket halves.
                 double low = u;
                 double high = next;
                 double lowExcess = -increment;
-                double highExcess = distance(here.point, last.point) - increment;
+                double highExcess = here ? distance(here->point, last.point) - increment
+                                         : std::numeric_limits<double>::infinity();
                 int kept = 0;
                 for (int step = 0; step < 200 && high - low > 1e-12 * increment; ++step) {
-                    double middle = high - highExcess * (high - low) / (highExcess - lowExcess);
+                    double middle = std::isfinite(highExcess)
+                                        ? high - highExcess * (high - low) / (highExcess - lowExcess)
+                                        : low + (high - low) / 2;
                     if (!(middle > low && middle < high))
                         middle = low + (high - low) / 2;
                     // Nothing lies between the two any more: the bracket is as close as it gets.
                     if (!(middle > low && middle < high))
                         break;
-                    const double excess = distance(at(middle).point, last.point) - increment;
+                    const double excess = excessAt(middle);
                     if (std::abs(excess) <= 1e-12 * increment) {
                         high = middle;
                         break;
@@ -153,7 +167,7 @@ SurfaceTracker::Segment SurfaceTracker::follow(const Boss &boss, const Vector &f
                     if (excess < 0) {
                         low = middle;
                         lowExcess = excess;
-                        if (kept == -1)
+                        if (kept == -1 && std::isfinite(highExcess))
                             highExcess /= 2;
                         kept = -1;
                     } else {
@@ -165,25 +179,25 @@ SurfaceTracker::Segment SurfaceTracker::follow(const Boss &boss, const Vector &f
                     }
                 }
                 next = high;
-                here = at(next);
-                if (std::abs(distance(here.point, last.point) - increment) > increment * kChordTolerance) {
-                    segment.outcome = Outcome::Lost;
-                    segment.lostAt = here.point;
-                    segment.reason = QStringLiteral("the surface steps away from the tracking direction");
+                here = surface(baseAt(next), n);
+                if (!here) {
+                    lose(baseAt(next), QStringLiteral("the probe ran off the part"));
+                    break;
+                }
+                if (std::abs(distance(here->point, last.point) - increment) > increment * kChordTolerance) {
+                    lose(here->point, QStringLiteral("the surface steps away from the tracking direction"));
                     break;
                 }
             }
-            if (dot(here.normal, n) < steepest) {
-                segment.outcome = Outcome::Lost;
-                segment.lostAt = here.point;
-                segment.reason =
-                    QStringLiteral("the surface turns more than %1 degrees from the tracking direction")
-                        .arg(SteepestFlankDegrees);
+            if (dot(here->normal, n) < steepest) {
+                lose(here->point,
+                     QStringLiteral("the surface turns more than %1 degrees from the tracking direction")
+                         .arg(SteepestFlankDegrees));
                 break;
             }
-            segment.points.append({here.point[0], here.point[1], here.point[2], here.normal[0],
-                                   here.normal[1], here.normal[2]});
-            last = here;
+            segment.points.append({here->point[0], here->point[1], here->point[2], here->normal[0],
+                                   here->normal[1], here->normal[2]});
+            last = *here;
             u = next;
         }
     }

@@ -6,18 +6,23 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 namespace host {
 
 // The simulated analog probe's surface tracking: how the probe follows the simulated part while
 // the machine drives it along a scan segment.
 //
-// The part is a plane and a round boss. The plane is taken where tracking starts: it passes
-// through the probe's position at that moment (after a touch, the touched surface) square to the
-// tracking direction. The boss is a cylinder along Z without a top face, as the touches see it, so
-// tracking straight along Z meets the plane only. The tracking direction points from the
-// surface to the probe; the probe rides on whatever lies outermost along it, as a probe coming
-// from that side meets it: the boss where it stands out of the plane, else the plane.
+// The tracker asks a Surface where the probe rides: given a base point on the drive's plane (square
+// to the tracking direction, through where tracking started) and the tracking direction (from the
+// surface to the probe), the probe centre that meets the part along that line coming from the
+// direction's side, and the surface normal there. The machine answers it from its CAD part when
+// it has one. Without one, bossSurface() gives the imaginary part: a plane and a round boss. The
+// plane passes through the probe's position when tracking started (after a touch, the touched
+// surface). The boss is a cylinder along Z without a top face, as the touches see it, so tracking
+// straight along Z meets the plane only; the probe rides on whatever lies outermost along the
+// direction: the boss where it stands out of the plane, else the plane.
 //
 // A segment drives the probe from where it stands toward the target, square to the tracking
 // direction (the tracking servo alone moves the probe along it), and records a point at every
@@ -29,7 +34,8 @@ namespace host {
 // The probe loses the surface where it cannot follow it along the tracking direction: where the
 // surface turns more than SteepestFlankDegrees away from that direction (the flank of the boss
 // seen edge-on), or where it steps up or down so abruptly that no point lies at the increment
-// (the boss's side standing out of the plane). The segment then ends at the last point recorded.
+// (the boss's side standing out of the plane), or where the surface answers that nothing lies
+// along the line (the probe ran off the part). The segment then ends at the last point recorded.
 class SurfaceTracker
 {
 public:
@@ -41,6 +47,17 @@ public:
         double y = 0.0;
         double radius = 0.0; // 0: no boss
     };
+
+    struct SurfacePoint
+    {
+        Vector point;  // the probe centre on the surface
+        Vector normal; // unit
+    };
+    // Where the line through base along direction (unit) meets the part, coming from the
+    // direction's side; nothing when it does not.
+    using Surface = std::function<std::optional<SurfacePoint>(const Vector &base, const Vector &direction)>;
+    // The imaginary part: the plane through base and the boss.
+    static Surface bossSurface(const Boss &boss);
 
     static constexpr double SteepestFlankDegrees = 70.0;
     // More points than this in one segment is an increment typed wrong, not a scan.
@@ -67,7 +84,7 @@ public:
         QList<ScanPoint> points;
     };
     // Millimetres. held[axis] true: the segment holds that axis (it keeps the start's coordinate).
-    Segment follow(const Boss &boss, const Vector &from, const Vector &target, double increment,
+    Segment follow(const Surface &surface, const Vector &from, const Vector &target, double increment,
                    const std::array<bool, 3> &held);
 
 private:

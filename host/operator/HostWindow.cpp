@@ -5,15 +5,18 @@
 
 #include "host/core/HostResults.h"
 #include "host/core/HostSession.h"
+#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
 
 #include "platform/automation/AutomationError.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +32,8 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     , m_chkNoCode(new QCheckBox(QStringLiteral("No code (command line /NOCODE)"), this))
     , m_chkHold(new QCheckBox(QStringLiteral("Hold posted commands"), this))
     , m_cmdTerminate(new QPushButton(QStringLiteral("Terminate"), this))
+    , m_txtPart(new QLineEdit(this))
+    , m_lblPartError(new QLabel(this))
     , m_lblAgent(new QLabel(this))
     , m_txtTranscript(new QPlainTextEdit(this))
     , m_lstInstructions(new QListWidget(this))
@@ -43,6 +48,10 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     m_txtTranscript->setReadOnly(true);
     m_txtTranscript->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_lstInstructions->setObjectName(QStringLiteral("lstInstructions"));
+    m_txtPart->setObjectName(QStringLiteral("txtPart"));
+    m_txtPart->setPlaceholderText(QStringLiteral("No part: the touches meet an imaginary plane and boss"));
+    m_lblPartError->setObjectName(QStringLiteral("lblPartError"));
+    m_lblPartError->setWordWrap(true);
 
     auto *agents = new QHBoxLayout;
     for (const QString &progId : agentProgIds()) {
@@ -59,6 +68,31 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     options->addWidget(m_chkNoCode);
     options->addWidget(m_chkHold);
     options->addStretch();
+
+    auto *part = new QHBoxLayout;
+    auto *partLabel = new QLabel(QStringLiteral("&Part:"), this);
+    partLabel->setBuddy(m_txtPart);
+    part->addWidget(partLabel);
+    part->addWidget(m_txtPart, 1);
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } partButtons[] = {
+        {"cmdOpenPart", "Open Part..."}, {"cmdDemoPart", "Demo Part"}, {"cmdNoPart", "No Part"}};
+    for (const auto &b : partButtons) {
+        auto *button = new QPushButton(QString::fromLatin1(b.text), this);
+        button->setObjectName(QLatin1String(b.name));
+        part->addWidget(button);
+        const QString name = QLatin1String(b.name);
+        connect(button, &QPushButton::clicked, this, [this, name] {
+            if (name == QLatin1String("cmdOpenPart"))
+                openPart();
+            else
+                choosePart(name == QLatin1String("cmdDemoPart") ? QStringLiteral("demo") : QString());
+        });
+    }
+    connect(m_txtPart, &QLineEdit::returnPressed, this, [this] { choosePart(m_txtPart->text()); });
 
     auto *workspace = new QLabel(QStringLiteral("Workspace: %1").arg(session->workspace()), this);
     workspace->setObjectName(QStringLiteral("lblWorkspace"));
@@ -91,6 +125,8 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(agents);
     layout->addLayout(options);
+    layout->addLayout(part);
+    layout->addWidget(m_lblPartError);
     layout->addWidget(m_lblAgent);
     layout->addWidget(workspace);
     layout->addWidget(splitter, 1);
@@ -120,6 +156,7 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
             m_session->release();
     });
     updateState();
+    showPart();
 }
 
 QStringList HostWindow::agentProgIds()
@@ -147,6 +184,31 @@ void HostWindow::terminateAgent()
         m_session->transcript()->add(Transcript::errorLine(error));
     }
     updateState();
+}
+
+void HostWindow::choosePart(const QString &path)
+{
+    try {
+        m_session->setValue(QStringLiteral("Machine"), QStringLiteral("Part"), {}, automation::Variant(path));
+        m_lblPartError->clear();
+    } catch (const automation::AutomationError &error) {
+        m_lblPartError->setText(error.description());
+    }
+    showPart();
+}
+
+void HostWindow::openPart()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open Part"), QString(),
+                                     QStringLiteral("CAD parts (*.step *.stp *.stl);;All files (*)"));
+    if (!file.isEmpty())
+        choosePart(file);
+}
+
+void HostWindow::showPart()
+{
+    m_txtPart->setText(m_session->machine().partPath());
 }
 
 void HostWindow::appendLine(const QString &line)

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,7 +17,9 @@ class OperatorDesk;
 
 // The host program's window, for a person trying the agents by hand: a button per agent, the
 // no-code switch of the command line, holding of posted commands, the live transcript of the
-// host calls and the part-program lines the agents handed over.
+// host calls and the part-program lines the agents handed over, and the machine's part: the CAD
+// file its touches meet (typed, opened with Open Part..., the demo part, or none for the imaginary
+// plane and boss).
 class HostWindow : public QWidget
 {
     Q_OBJECT
@@ -34,6 +37,11 @@ private:
     void terminateAgent();
     void appendLine(const QString &line);
     void updateState();
+    // Makes the file the machine's part ("" none, "demo" the demo part); the reason goes under the
+    // box when it cannot.
+    void choosePart(const QString &path);
+    void openPart();
+    void showPart();
 
     HostSession *m_session;
     OperatorDesk *m_desk;
@@ -41,6 +49,8 @@ private:
     QCheckBox *m_chkNoCode;
     QCheckBox *m_chkHold;
     QPushButton *m_cmdTerminate;
+    QLineEdit *m_txtPart;
+    QLabel *m_lblPartError;
     QLabel *m_lblAgent;
     QPlainTextEdit *m_txtTranscript;
     QListWidget *m_lstInstructions;

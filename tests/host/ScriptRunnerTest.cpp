@@ -1,6 +1,7 @@
 #include "host/operator/ScriptRunner.h"
 #include "host/core/HostPrompt.h"
 #include "host/core/HostSession.h"
+#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
 #include "host/desk/LocalDesk.h"
 #include "host/operator/HostWindow.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -539,6 +541,32 @@ TEST_F(ScriptRunnerTest, HostWindowShowsTheTranscriptAndStartErrors)
     ASSERT_FALSE(lines().isEmpty());
     EXPECT_TRUE(lines().last().startsWith(QStringLiteral("error 429 "))) << qPrintable(lines().last());
     EXPECT_EQ(shown, lines());
+}
+
+TEST_F(ScriptRunnerTest, HostWindowChoosesTheMachinesPart)
+{
+    host::HostWindow window(m_session.get(), m_desk.get());
+    window.show();
+    auto *label = window.findChild<QLabel *>(QStringLiteral("lblPartError"));
+    ASSERT_NE(label, nullptr);
+    // A file that cannot be read is refused under the box and the machine keeps no part.
+    EXPECT_TRUE(plays(QStringLiteral("expect txtPart text \"\"\n"
+                                     "type txtPart \"/nonexistent/bracket.step\"\n"
+                                     "key txtPart Enter\n"
+                                     "expect host Machine.Part \"\"\n")));
+    EXPECT_TRUE(label->text().contains(QStringLiteral("/nonexistent/bracket.step")))
+        << qPrintable(label->text());
+    // The demo part beside the program, then none again.
+    EXPECT_TRUE(plays(QStringLiteral("click cmdDemoPart\n")));
+    EXPECT_TRUE(m_session->machine().partPath().endsWith(QStringLiteral("/parts/demo.step")))
+        << qPrintable(m_session->machine().partPath());
+    EXPECT_NE(m_session->machine().part(), nullptr);
+    EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("txtPart"))->text(),
+              m_session->machine().partPath());
+    EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_TRUE(
+        plays(QStringLiteral("click cmdNoPart\nexpect txtPart text \"\"\nexpect host Machine.Part \"\"\n")));
+    EXPECT_EQ(m_session->machine().part(), nullptr);
 }
 
 } // namespace
