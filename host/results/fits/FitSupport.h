@@ -2,14 +2,33 @@
 
 #include "FeatureFit.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/Core>
 #include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 #include <functional>
 #include <vector>
 
 // Pieces the fits share.
 namespace host::fits::support {
+
+// The centroid of the points and their spread about it: the axes of the scatter matrix (columns,
+// least spread first) and the root-mean-square extent along each. False for no points.
+struct Spread
+{
+    Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
+    Eigen::Matrix3d axes = Eigen::Matrix3d::Identity();
+    Eigen::Vector3d extent = Eigen::Vector3d::Zero();
+};
+bool spreadOf(const Points &points, Spread &spread);
+
+// Why points cannot carry a surface (sphere, cylinder, cone): they coincide, lie on a line or in
+// one plane; empty when they span space. what names the surface for the message.
+QString flatnessError(const Spread &spread, const QString &what);
 
 // The best plane through the points (orthogonal regression): origin at the centroid, n the
 // direction of least spread turned by the hint, u from the hint's first axis. Fails with a reason
@@ -40,5 +59,94 @@ using Model = std::function<bool(const Eigen::VectorXd &parameters, Eigen::Vecto
 int levenbergMarquardt(const Model &model, Eigen::VectorXd &parameters, int maxIterations = 500);
 
 void finishResiduals(FitResult &result);
+
+// The normal equations of a least-squares problem of N parameters summed point by point: the
+// surface fits accumulate them in one pass over the points instead of building a Jacobian, so a
+// million points cost no allocation and little memory traffic.
+template<int N>
+struct NormalEquations
+{
+    using Vector = Eigen::Matrix<double, N, 1>;
+    using Matrix = Eigen::Matrix<double, N, N>;
+
+    Matrix jtj = Matrix::Zero(); // lower triangle while summing; whole after finish()
+    Vector jtr = Vector::Zero();
+    double cost = 0.0; // sum of squared residuals
+    std::size_t count = 0;
+
+    void add(const Vector &gradient, double residual)
+    {
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j <= i; ++j)
+                jtj(i, j) += gradient(i) * gradient(j);
+        jtr += residual * gradient;
+        cost += residual * residual;
+        ++count;
+    }
+    void finish()
+    {
+        for (int i = 0; i < N; ++i)
+            for (int j = i + 1; j < N; ++j)
+                jtj(i, j) = jtj(j, i);
+    }
+};
+
+// Levenberg-Marquardt in normal-equation form. evaluate(state, equations) sums the equations at a
+// state (and calls finish()), false when the model cannot be evaluated there; advance(state,
+// step) is the state moved by a step of the N parameters, which lets a fit re-centre its local
+// parametrisation after every step. Parameters are expected in units of about one (the fits work
+// in coordinates scaled to the points' spread). The state ends at the best point found; returns
+// the number of iterations, or -1 when the start cannot be evaluated.
+template<int N, class State, class Evaluate, class Advance>
+int levenbergMarquardt(State &state, const Evaluate &evaluate, const Advance &advance,
+                       int maxIterations = 200)
+{
+    using Equations = NormalEquations<N>;
+    Equations current;
+    if (!evaluate(state, current) || !std::isfinite(current.cost))
+        return -1;
+    double lambda = 1e-3;
+    int iteration = 0;
+    for (; iteration < maxIterations; ++iteration) {
+        bool improved = false;
+        while (!improved) {
+            typename Equations::Matrix damped = current.jtj;
+            const double floor = 1e-12 * std::max(current.jtj.diagonal().maxCoeff(), 1e-300);
+            damped.diagonal() += lambda * current.jtj.diagonal().cwiseMax(floor);
+            const typename Equations::Vector step = damped.ldlt().solve(-current.jtr);
+            if (!step.allFinite()) {
+                lambda *= 10.0;
+                if (lambda > 1e30)
+                    return iteration;
+                continue;
+            }
+            // What the step would gain on the local quadratic model: once that is down to the
+            // rounding of the sum, no step can do better, and trying would only cost passes.
+            const double predicted = -step.dot(current.jtr) - 0.5 * step.dot(current.jtj * step);
+            if (predicted <= 1e-15 * current.cost + 1e-30 * double(current.count) || step.norm() <= 1e-14)
+                return iteration;
+            const State trial = advance(state, step);
+            Equations next;
+            if (evaluate(trial, next) && next.cost < current.cost) {
+                state = trial;
+                current = next;
+                lambda = std::max(lambda / 10.0, 1e-12);
+                improved = true;
+            } else {
+                lambda *= 10.0;
+                if (lambda > 1e30)
+                    return iteration;
+            }
+        }
+    }
+    return iteration;
+}
+
+// Every stride-th point: the fits converge on a subsample of a large scan first and take the
+// whole scan for the last steps only.
+inline std::size_t strideFor(std::size_t count, std::size_t most)
+{
+    return count > most ? (count + most - 1) / most : 1;
+}
 
 } // namespace host::fits::support
