@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -297,6 +298,30 @@ void FeatureResults::fillActuals(int type, const fits::FitResult &fit, const fit
     case 5:
         actual[Diameter] = fit.diameter / unit;
         actual[Radius] = fit.radius / unit;
+        actual[Roundness] = fit.formError / unit;
+        break;
+    case 8:
+        // A sphere has no axis: I, J, K stay 0; its sphericity is its form.
+        actual[Diameter] = fit.diameter / unit;
+        actual[Radius] = fit.radius / unit;
+        actual[Roundness] = fit.formError / unit;
+        for (int axis = 0; axis < 3; ++axis)
+            actual[I + axis] = 0.0;
+        break;
+    case 11:
+        // The cylinder's tilt from the working plane's normal, as a plane's; its cylindricity
+        // is its form.
+        actual[Diameter] = fit.diameter / unit;
+        actual[Radius] = fit.radius / unit;
+        actual[Angle] = degrees(std::acos(std::clamp(std::abs(fit.direction.dot(plane.normal)), 0.0, 1.0)));
+        actual[Roundness] = fit.formError / unit;
+        break;
+    case 14:
+        // Diameter and radius where the position is (the centroid's foot on the axis); the angle
+        // is the full apex angle, as a drawing gives a cone.
+        actual[Diameter] = fit.diameter / unit;
+        actual[Radius] = fit.radius / unit;
+        actual[Angle] = degrees(fit.apexAngle);
         actual[Roundness] = fit.formError / unit;
         break;
     case 17:
