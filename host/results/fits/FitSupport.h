@@ -149,4 +149,67 @@ inline std::size_t strideFor(std::size_t count, std::size_t most)
     return count > most ? (count + most - 1) / most : 1;
 }
 
+// The algebraic (Kasa) circle (D = 2) or sphere (D = 3) |q|^2 + a.q + b = 0 through count points,
+// at(i) giving point i in coordinates about their centroid scaled to about one: linear in a and
+// b, from normal equations summed in one pass, so it always has an answer when the points span
+// the plane or space. Exact on exact data; biased on a short noisy arc or a small cap, which the
+// geometric refinement removes. round receives the centre and then the radius; false when no
+// circle or sphere fits.
+template<int D, class At>
+bool algebraicRound(std::size_t count, const At &at, Eigen::Matrix<double, D + 1, 1> &round)
+{
+    using Row = Eigen::Matrix<double, D + 1, 1>;
+    Eigen::Matrix<double, D + 1, D + 1> ata = Eigen::Matrix<double, D + 1, D + 1>::Zero();
+    Row atb = Row::Zero();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Eigen::Matrix<double, D, 1> q = at(i);
+        Row row;
+        row << q, 1.0;
+        ata.noalias() += row * row.transpose();
+        atb += -q.squaredNorm() * row;
+    }
+    const Row c = ata.ldlt().solve(atb);
+    const Eigen::Matrix<double, D, 1> centre = -c.template head<D>() / 2.0;
+    const double squared = centre.squaredNorm() - c(D);
+    if (!c.allFinite() || squared <= 0.0)
+        return false;
+    round << centre, std::sqrt(squared);
+    return true;
+}
+
+// The geometric circle (D = 2) or sphere (D = 3) through count points, at(i) giving point i in
+// coordinates scaled to about one: round holds the centre and then the radius, from the start
+// given to the best found. The residual of a point is its distance from the centre less the
+// radius. Converges on a subsample of a large scan first. Returns the number of iterations, or
+// -1 when the model cannot be evaluated.
+template<int D, class At>
+int refineRound(std::size_t count, const At &at, Eigen::Matrix<double, D + 1, 1> &round)
+{
+    constexpr int N = D + 1;
+    using Parameters = Eigen::Matrix<double, N, 1>;
+    const auto equations = [count, &at](std::size_t stride) {
+        return [count, &at, stride](const Parameters &r, NormalEquations<N> &e) {
+            for (std::size_t i = 0; i < count; i += stride) {
+                const Eigen::Matrix<double, D, 1> d = at(i) - r.template head<D>();
+                const double distance = d.norm();
+                Parameters gradient = Parameters::Zero();
+                gradient(D) = -1.0;
+                // A point at the centre pulls on the radius alone.
+                if (distance > 0.0)
+                    gradient.template head<D>() = -d / distance;
+                e.add(gradient, distance - r(D));
+            }
+            e.finish();
+            return std::isfinite(e.cost);
+        };
+    };
+    const auto advance = [](const Parameters &r, const Parameters &step) -> Parameters { return r + step; };
+    const std::size_t stride = strideFor(count, 20000);
+    int iterations = 0;
+    if (stride > 1)
+        iterations = levenbergMarquardt<N>(round, equations(stride), advance);
+    const int last = levenbergMarquardt<N>(round, equations(1), advance);
+    return iterations < 0 || last < 0 ? -1 : iterations + last;
+}
+
 } // namespace host::fits::support
