@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -280,9 +281,18 @@ void FeatureResults::fillActuals(int type, const fits::FitResult &fit, const fit
         }
         return high - low;
     };
+    // The tilt of a plane's normal or a cylinder's axis from the working plane's normal.
+    const double tilt = degrees(std::acos(std::clamp(std::abs(fit.direction.dot(plane.normal)), 0.0, 1.0)));
+    // Features with a size; their roundness (a sphere's sphericity, a cylinder's cylindricity) is
+    // their form.
+    if (type == 5 || type == 8 || type == 11 || type == 14 || type == 17) {
+        actual[Diameter] = fit.diameter / unit;
+        actual[Radius] = fit.radius / unit;
+        actual[Roundness] = fit.formError / unit;
+    }
     switch (type) {
     case 2:
-        actual[Angle] = degrees(std::acos(std::clamp(std::abs(fit.direction.dot(plane.normal)), 0.0, 1.0)));
+        actual[Angle] = tilt;
         actual[Distance] = fit.position.dot(fit.direction) / unit;
         actual[Parallelism] = spreadAlong(plane.normal) / unit;
         break;
@@ -294,17 +304,22 @@ void FeatureResults::fillActuals(int type, const fits::FitResult &fit, const fit
         actual[Perpendicularity] = spreadAlong(plane.firstAxis) / unit;
         break;
     }
-    case 5:
-        actual[Diameter] = fit.diameter / unit;
-        actual[Radius] = fit.radius / unit;
-        actual[Roundness] = fit.formError / unit;
+    case 8:
+        // A sphere has no axis.
+        for (int axis = 0; axis < 3; ++axis)
+            actual[I + axis] = 0.0;
+        break;
+    case 11:
+        actual[Angle] = tilt;
+        break;
+    case 14:
+        // Diameter and radius are where the position is (the centroid's foot on the axis); the
+        // angle is the full apex angle, as a drawing gives a cone.
+        actual[Angle] = degrees(fit.apexAngle);
         break;
     case 17:
-        actual[Diameter] = fit.diameter / unit;
-        actual[Radius] = fit.radius / unit;
         actual[MinorDiameter] = fit.minorDiameter / unit;
         actual[Angle] = degrees(fit.angle);
-        actual[Roundness] = fit.formError / unit;
         break;
     default:
         break;

@@ -24,6 +24,8 @@ class FeatureObject;
 // host's unit (angles in degrees), nominals equal to the actuals (a host's default until the
 // program or the operator gives others), tolerances 0 (not toleranced), deviations 0. Types
 // without a fit keep their type in S4 and get only the position, the centroid of the points.
+// Sphere, cylinder and cone report where a host reports them: the centre, or the axis point
+// nearest the points' centroid with the diameter there.
 //
 // Commands carried out here: "SOLVE" solves at once; "DT n" computes the deviation and the
 // out-of-tolerance of row n from its actual, nominal and tolerances ("DT 9": the true position);

@@ -2,7 +2,6 @@
 
 #include "PlotUnknown.h"
 #include "ScanDataFile.h"
-#include "ScanPlot.h"
 
 #include "platform/automation/AutomationError.h"
 #include "platform/io/AtomicFile.h"
@@ -28,16 +27,6 @@ struct Component
 constexpr Component kComponents[] = {{"PlotPlane", 2},   {"PlotLine", 3},      {"PlotCircle", 5},
                                      {"PlotSphere", 8},  {"PlotCylinder", 11}, {"PlotCone", 14},
                                      {"PlotEllipse", 17}};
-
-int viewOfPlane(const QString &plane)
-{
-    const QString p = plane.trimmed().toUpper();
-    if (p == QLatin1String("ZX"))
-        return 2;
-    if (p == QLatin1String("YZ"))
-        return 5;
-    return 1;
-}
 
 } // namespace
 
@@ -102,7 +91,7 @@ bool FeaturePlot::draw(int type, const FittedFeature &fitted, const QString &sca
         return false;
     };
     if (!FormPlot::hasForm(type))
-        return ScanPlot::svgOfFile(scanFile, viewOfPlane(plane), pixels, picture, error);
+        return fail(QStringLiteral("%1 has no form plot").arg(FormPlot::typeName(type)));
     const QString name = FormPlot::typeName(type).toLower();
     if (!fitted.fit || !fitted.fit->ok)
         return fail(QStringLiteral("No %1 has been fitted").arg(name));
@@ -115,7 +104,8 @@ bool FeaturePlot::draw(int type, const FittedFeature &fitted, const QString &sca
     QList<ScanPoint> points;
     if (!ScanDataFile::read(source.path, points, error))
         return false;
-    return FormPlot::svg(type, *fitted.fit, points, source.inches, pixels, magnification, picture, error);
+    return FormPlot::svg(type, *fitted.fit, points, source.inches, pixels, magnification, picture, error,
+                         plane);
 }
 
 bool FeaturePlot::plot(automation::Args &args)
@@ -149,7 +139,7 @@ bool FeaturePlot::plot(automation::Args &args)
             m_lastError = error;
             return false;
         }
-        if (choose && FormPlot::hasForm(m_type))
+        if (choose)
             args[MagnificationArgument] = Variant(magnification);
     } catch (const AutomationError &error) {
         m_lastError = error.description();

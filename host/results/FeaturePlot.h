@@ -15,18 +15,14 @@ namespace host {
 // "tmpEmfFile.emf": Plot(agent, ctl, flag, magnification, [mode,] data kind, value), every
 // argument by reference. Lines and circles take the mode, the others do not.
 //
-// Plane, line, circle and ellipse draw the form plot of the host's last fit (FormPlot) from the
-// points of the agent's scan data file, in the unit of the agent's registers. A magnification of
-// 0 asks the component to choose one, which it writes back into the argument; any other argument
-// is handed back as it came.
-//
-// Interim: sphere, cylinder and cone have no fit in this host yet; their components draw the
-// scanned points of the agent's feature in the working plane, so the picture shows the data the
-// form is made from.
+// Each draws the form plot of the host's last fit (FormPlot) from the points of the agent's scan
+// data file, in the unit of the agent's registers; a sphere's great circle lies in the feature's
+// ActivePlane. A magnification of 0 asks the component to choose one, which it writes back into
+// the argument; any other argument is handed back as it came.
 class FeaturePlot : public automation::Dispatch
 {
 public:
-    // fits gives the host's last fit; without one only the interim drawings can be made.
+    // fits gives the host's last fit; without one no plot can be drawn.
     FeaturePlot(QString progId, QString temporaryDirectory, FitSource fits = {});
 
     automation::Variant invoke(const QString &member, automation::CallKind kind,
@@ -43,10 +39,10 @@ public:
     // True for the data kinds a caller may ask for.
     static bool isDataKind(const QString &kind);
 
-    // The picture of feature type type: the form plot of fitted when the type has one, else the
-    // interim drawing of the points of scanFile (a path, then " /I" or " /M"), viewed onto
-    // plane ("XY", "ZX", "YZ"). magnification as for Plot. False, with the reason, when there is
-    // no fit of that type or the picture cannot be made.
+    // The form plot of fitted, of feature type type, from the points of scanFile (a path, then
+    // " /I" or " /M"); plane ("XY", "ZX", "YZ") is the feature's, where a sphere's great circle is
+    // drawn. magnification as for Plot. False, with the reason, when the type has no form plot,
+    // there is no fit of that type or the picture cannot be made.
     static bool draw(int type, const FittedFeature &fitted, const QString &scanFile, const QString &plane,
                      QSize pixels, double &magnification, QByteArray &picture, QString *error);
 

@@ -111,7 +111,9 @@ Foot ellipseFoot(double a, double b, const Eigen::Vector2d &p)
     return {place(t), Eigen::Vector2d(b * std::cos(t), a * std::sin(t)).normalized()};
 }
 
-Layout circleLayout(const fits::FitResult &fit, const fits::Points &points)
+// Circles and the round surfaces seen in a section: the nominal circle of the fit's radius in
+// the plane of frame, about the fit's position, and each point at its angle about the position.
+Layout roundLayout(const fits::FitResult &fit, const fits::Frame &frame, const fits::Points &points)
 {
     Layout layout;
     const double r = fit.radius;
@@ -121,12 +123,29 @@ Layout circleLayout(const fits::FitResult &fit, const fits::Points &points)
         layout.outline.push_back({r * normal, normal});
     }
     for (const Eigen::Vector3d &p : points) {
-        Eigen::Vector2d d = inPlane(p - fit.position, fit.frame);
-        // A point at the centre has no direction; any will do for it.
+        Eigen::Vector2d d = inPlane(p - fit.position, frame);
+        // A point at the centre (or on the axis) has no direction; any will do for it.
         d = d.norm() > 0.0 ? d.normalized() : Eigen::Vector2d::UnitX();
         layout.feet.push_back({r * d, d});
     }
     return layout;
+}
+
+// The plane a sphere's great circle is drawn in: the feature's plane when it names one ("XY",
+// "ZX", "YZ", with the screen axes of the scan display's views onto them), else the working plane
+// the fit was made in.
+fits::Frame sphereView(const fits::FitResult &fit, const QString &plane)
+{
+    fits::Frame frame = fit.frame;
+    const QString p = plane.trimmed().toUpper();
+    const int right = p == QLatin1String("YZ") ? 1 : 0;
+    const int up = p == QLatin1String("XY") ? 1 : 2;
+    if (p == QLatin1String("XY") || p == QLatin1String("ZX") || p == QLatin1String("YZ")) {
+        frame.u = Eigen::Vector3d::Unit(right);
+        frame.v = Eigen::Vector3d::Unit(up);
+        frame.n = frame.u.cross(frame.v);
+    }
+    return frame;
 }
 
 Layout ellipseLayout(const fits::FitResult &fit, const fits::Points &points)
@@ -282,7 +301,12 @@ void drawSideGraduations(SvgWriter &svg, const Mapping &m, const Layout &layout,
 
 bool FormPlot::hasForm(int type)
 {
-    return type == 2 || type == 3 || type == 5 || type == 17;
+    return type == 2 || type == 3 || isRound(type) || type == 17;
+}
+
+bool FormPlot::isRound(int type)
+{
+    return type == 5 || type == 8 || type == 11 || type == 14;
 }
 
 QString FormPlot::typeName(int type)
@@ -308,7 +332,8 @@ QString FormPlot::typeName(int type)
 }
 
 bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> &scan, bool inches,
-                   QSize pixels, double &magnification, QByteArray &picture, QString *error)
+                   QSize pixels, double &magnification, QByteArray &picture, QString *error,
+                   const QString &plane)
 {
     const auto fail = [error](const QString &text) {
         if (error)
@@ -338,7 +363,29 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
         layout.detail = QStringLiteral("length %1").arg(lengthText(fit.length, inches));
         break;
     case 5:
-        layout = circleLayout(fit, points);
+    case 11:
+        // A cylinder is seen along its axis: every section on top of the others, each point at its
+        // angle about the axis with its deviation drawn outward from the nominal circle, as its
+        // roundness shows in a section. An unrolled view would spread the sections apart but has
+        // no direction in the picture for a deviation square to the surface; the section view
+        // draws deviations as every other form plot does, and a scan around the feature shows as
+        // the roundness trace of each pass.
+        layout = roundLayout(fit, fit.frame, points);
+        layout.detail = QStringLiteral("diameter %1").arg(lengthText(fit.diameter, inches));
+        break;
+    case 14:
+        // A cone is seen along its axis too, against its circle at the position (the centroid's
+        // foot): each point is carried along its generator to that section, keeping its angle
+        // and its deviation square to the surface.
+        layout = roundLayout(fit, fit.frame, points);
+        layout.detail = QStringLiteral("diameter %1 at the axis point, apex angle %2 deg")
+                            .arg(lengthText(fit.diameter, inches))
+                            .arg(fit.apexAngle * 180.0 / std::numbers::pi, 0, 'f', 4);
+        break;
+    case 8:
+        // A sphere: its great circle in the working plane, each point drawn at its angle in that
+        // plane with its deviation from the sphere.
+        layout = roundLayout(fit, sphereView(fit, plane), points);
         layout.detail = QStringLiteral("diameter %1").arg(lengthText(fit.diameter, inches));
         break;
     default:
@@ -361,12 +408,12 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
                             : 1.0;
     }
 
-    // The magnified points; a circle's drawn radius cannot go below its centre.
+    // The magnified points; a round form's drawn radius cannot go below its centre.
     std::vector<Eigen::Vector2d> drawn;
     drawn.reserve(layout.feet.size());
     for (std::size_t i = 0; i < layout.feet.size(); ++i) {
         double offset = magnification * fit.residuals[i];
-        if (type == 5)
+        if (isRound(type))
             offset = std::max(offset, -fit.radius);
         drawn.push_back(layout.feet[i].at + offset * layout.feet[i].normal);
     }
@@ -404,8 +451,8 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
         "id=\"reference\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\" "
         "data-scale=\"" +
         QByteArray::number(m.scale, 'g', 12) + '"';
-    const Eigen::Vector2d origin = type == 5 || type == 17 ? Eigen::Vector2d::Zero() : m.centre;
-    if (type == 5) {
+    const Eigen::Vector2d origin = isRound(type) || type == 17 ? Eigen::Vector2d::Zero() : m.centre;
+    if (isRound(type)) {
         svg.circle(m.x(origin), m.y(origin), fit.radius * m.scale, referenceStyle);
     } else {
         std::vector<Eigen::Vector2d> at;

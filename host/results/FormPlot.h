@@ -28,8 +28,10 @@ using FitSource = std::function<FittedFeature()>;
 //
 // Circles and ellipses are drawn in their plane as the part shows them; a line along its length
 // with its deviations across; a plane in a side view along its longest extent in the plane, the
-// deviations above and below it. Model and deviation lengths share one picture scale, so a
-// deviation d shows as magnification x d at the scale of the reference.
+// deviations above and below it. A sphere shows its great circle in the working plane, a
+// cylinder and a cone their section seen along the axis (the cone's at the axis point of the
+// fit), each point at its angle with its deviation from the surface. Model and deviation lengths share one
+// picture scale, so a deviation d shows as magnification x d at the scale of the reference.
 //
 // The picture's elements that matter to a reader carry ids: "reference" (the nominal form),
 // "deviations" (the polyline of the magnified points), "zone" (the form error's bounds) and
@@ -37,8 +39,10 @@ using FitSource = std::function<FittedFeature()>;
 class FormPlot
 {
 public:
-    // Plane, line, circle and ellipse: the types with a fit to draw.
+    // Plane, line, circle, sphere, cylinder, cone and ellipse: the types with a fit to draw.
     static bool hasForm(int type);
+    // Circle, sphere, cylinder and cone: drawn against a nominal circle.
+    static bool isRound(int type);
     // "Plane", "Line", ... for the caption.
     static QString typeName(int type);
 
@@ -47,9 +51,11 @@ public:
     // so that the largest deviation spans about a tenth of the picture, and hands it back;
     // anything else positive is used as given. Returns false and says why when the type has no
     // form plot, the fit failed, the points are not those of the fit or the magnification is
-    // negative or not a number.
+    // negative or not a number. plane ("XY", "ZX", "YZ") is the feature's plane, in which a
+    // sphere's great circle is drawn; any other text leaves it in the plane of the fit.
     static bool svg(int type, const fits::FitResult &fit, const QList<ScanPoint> &points, bool inches,
-                    QSize pixels, double &magnification, QByteArray &picture, QString *error = nullptr);
+                    QSize pixels, double &magnification, QByteArray &picture, QString *error = nullptr,
+                    const QString &plane = QString());
 };
 
 } // namespace host

@@ -245,30 +245,54 @@ TEST(FeatureFit, DegenerateInputsFailWithAReason)
 {
     const Points line{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}};
     const Points same(6, Vector3d(1, 2, 3));
+    // Eight points of one circle, tilted: they lie in one plane, on no single sphere, cylinder or cone.
+    Points flat;
+    for (int i = 0; i < 8; ++i)
+        flat.emplace_back(std::cos(i * Pi / 4), std::sin(i * Pi / 4), 0.5 * std::cos(i * Pi / 4));
+    // Points of a cylinder of radius 2 about Z: a cone fitted to them has its apex out of reach.
+    Points cylinder;
+    for (int i = 0; i < 24; ++i)
+        cylinder.emplace_back(2 * std::cos(i * Pi / 6), 2 * std::sin(i * Pi / 6), i < 12 ? 0.0 : 3.0);
     struct Case
     {
         const char *what;
         FitResult fit;
+        const char *reason; // a part of the reason given
     };
     const Case cases[] = {
-        {"plane of 2 points", host::fits::fitPlane({{0, 0, 0}, {1, 0, 0}})},
-        {"plane of collinear points", host::fits::fitPlane(line)},
-        {"line of 1 point", host::fits::fitLine({{1, 1, 1}})},
-        {"line of coincident points", host::fits::fitLine(same)},
-        {"circle of 2 points", host::fits::fitCircle({{0, 0, 0}, {1, 0, 0}})},
-        {"circle of collinear points", host::fits::fitCircle(line)},
-        {"circle of coincident points", host::fits::fitCircle(same)},
-        {"ellipse of 4 points", host::fits::fitEllipse({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}})},
-        {"ellipse of collinear points", host::fits::fitEllipse(line)},
-        {"no points", host::fits::fitCircle({})},
-        {"a type without a fit", host::fits::fitFeature(8, line)},
+        {"plane of 2 points", host::fits::fitPlane({{0, 0, 0}, {1, 0, 0}}), "at least 3 points"},
+        {"plane of collinear points", host::fits::fitPlane(line), "on a line"},
+        {"line of 1 point", host::fits::fitLine({{1, 1, 1}}), "at least 2 points"},
+        {"line of coincident points", host::fits::fitLine(same), "coincide"},
+        {"circle of 2 points", host::fits::fitCircle({{0, 0, 0}, {1, 0, 0}}), "at least 3 points"},
+        {"circle of collinear points", host::fits::fitCircle(line), "on a line"},
+        {"circle of coincident points", host::fits::fitCircle(same), "coincide"},
+        {"ellipse of 4 points", host::fits::fitEllipse({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}),
+         "at least 5 points"},
+        {"ellipse of collinear points", host::fits::fitEllipse(line), "on a line"},
+        {"no points", host::fits::fitCircle({}), "at least 3 points"},
+        {"sphere of 3 points", host::fits::fitSphere({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), "at least 4 points"},
+        {"sphere of coplanar points", host::fits::fitSphere(flat), "in one plane"},
+        {"sphere of collinear points", host::fits::fitSphere(line), "on a line"},
+        {"cylinder of 4 points", host::fits::fitCylinder({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}}),
+         "at least 5 points"},
+        {"cylinder of coplanar points", host::fits::fitCylinder(flat), "in one plane"},
+        {"cylinder of coincident points", host::fits::fitCylinder(same), "coincide"},
+        {"cone of 5 points", host::fits::fitCone({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {2, 0, 1}}),
+         "at least 6 points"},
+        {"cone of coplanar points", host::fits::fitCone(flat), "in one plane"},
+        {"cone of points on a cylinder", host::fits::fitCone(cylinder), "apex is out of reach"},
+        {"a type without a fit", host::fits::fitFeature(19, line), "has no fit"},
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(c.fit.ok) << c.what;
-        EXPECT_FALSE(c.fit.error.isEmpty()) << c.what;
+        EXPECT_TRUE(c.fit.error.contains(QLatin1String(c.reason)))
+            << c.what << ": " << c.fit.error.toStdString();
     }
-    EXPECT_TRUE(host::fits::canFit(5));
-    EXPECT_FALSE(host::fits::canFit(11));
+    for (int type : {2, 3, 5, 8, 11, 14, 17})
+        EXPECT_TRUE(host::fits::canFit(type)) << type;
+    for (int type : {0, 1, 19})
+        EXPECT_FALSE(host::fits::canFit(type)) << type;
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include "platform/automation/AutomationError.h"
 
+#include <Eigen/Geometry>
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -392,20 +394,93 @@ TEST_F(FeaturePlotTest, TheModeBelongsToLinesAndCirclesOnly)
                  automation::AutomationError);
 }
 
-TEST_F(FeaturePlotTest, FeaturesWithoutAFitDrawTheirScannedPoints)
+// A sphere of radius 15 about (4, 2, -6), a cylinder of radius 10 about a tilted axis and a cone
+// of half-angle 25 degrees about Z, each point off its surface by a small waviness.
+QList<ScanPoint> wavySphere()
 {
-    ASSERT_TRUE(
-        host::ScanDataFile::write(scanFile, {{0, 0, 0, 0, 0, 1}, {1, 0, 2, 0, 0, 1}, {2, 0, 4, 0, 0, 1}}));
-    agentFeature->setProperty(QStringLiteral("ActivePlane"), Variant(QStringLiteral("ZX")));
-    for (const char *progId : {"Drubble.PlotSphere", "Drubble.PlotCylinder", "Drubble.PlotCone"}) {
-        ASSERT_TRUE(plot(QLatin1String(progId), Variant(2.5))) << qPrintable(plotter->lastError());
-        EXPECT_EQ(args.at(3), Variant(2.5));
-        EXPECT_TRUE(picture().contains("<title>ZX Plane (Front View): 3 points</title>"));
+    QList<ScanPoint> points;
+    for (int ring = 0; ring < 5; ++ring) {
+        const double polar = 0.4 + 0.5 * ring;
+        for (int k = 0; k < 14; ++k) {
+            const double t = 2 * Pi * k / 14 + 0.3 * ring;
+            const double r = 15 * (1 + 0.0004 * std::sin(3 * t + ring));
+            points.append({4 + r * std::sin(polar) * std::cos(t), 2 + r * std::sin(polar) * std::sin(t),
+                           -6 + r * std::cos(polar), 0, 0, 1});
+        }
     }
+    return points;
+}
+
+QList<ScanPoint> wavyAxial(double slope)
+{
+    const Eigen::Vector3d axis = Eigen::Vector3d(0.2, -0.1, 1).normalized();
+    const Eigen::Vector3d u = axis.unitOrthogonal();
+    const Eigen::Vector3d v = axis.cross(u);
+    QList<ScanPoint> points;
+    for (int ring = 0; ring < 4; ++ring) {
+        for (int k = 0; k < 18; ++k) {
+            const double t = 2 * Pi * k / 18;
+            const double height = 5.0 * ring;
+            const double r = (10 + slope * height) * (1 + 0.0005 * std::cos(4 * t + ring));
+            const Eigen::Vector3d p =
+                Eigen::Vector3d(-3, 7, 1) + height * axis + r * (std::cos(t) * u + std::sin(t) * v);
+            points.append({p.x(), p.y(), p.z(), 0, 0, 1});
+        }
+    }
+    return points;
+}
+
+TEST_F(FeaturePlotTest, SphereCylinderAndConeDrawTheirSectionsWithTheDeviationsAtEachPointsAngle)
+{
+    struct Case
+    {
+        const char *progId;
+        int type;
+        QList<ScanPoint> points;
+        const char *plane;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {"Drubble.PlotSphere", 8, wavySphere(), "ZX", "Sphere: 70 points, form "},
+        {"Drubble.PlotCylinder", 11, wavyAxial(0.0), "XY", "Cylinder: 72 points, form "},
+        {"Drubble.PlotCone", 14, wavyAxial(std::tan(25 * Pi / 180)), "XY", "Cone: 72 points, form "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.progId);
+        scanAndFit(c.type, c.points);
+        agentFeature->setProperty(QStringLiteral("ActivePlane"), Variant(QLatin1String(c.plane)));
+        ASSERT_TRUE(plot(QLatin1String(c.progId), Variant(0.0))) << qPrintable(plotter->lastError());
+        const double chosen = args.at(3).toDouble();
+        EXPECT_GT(chosen, 1.0);
+        const Picture p = readPicture(picture());
+        EXPECT_TRUE(p.caption.startsWith(QLatin1String(c.caption))) << qPrintable(p.caption);
+        ASSERT_EQ(p.referenceTag, QLatin1String("circle"));
+        const host::fits::FitResult &fit = results.lastFit();
+        EXPECT_NEAR(p.r / p.scale, fit.radius, 1e-3);
+        ASSERT_EQ(p.deviations.size(), c.points.size());
+        // The view: the sphere's great circle in the feature's plane (ZX: X right, Z up), the
+        // cylinder's and the cone's section square to their axis.
+        Eigen::Vector3d right = fit.frame.u, up = fit.frame.v;
+        if (c.type == 8) {
+            right = Eigen::Vector3d::UnitX();
+            up = Eigen::Vector3d::UnitZ();
+        }
+        const QList<double> drawn = drawnCircleDeviations(p);
+        for (qsizetype i = 0; i < c.points.size(); ++i) {
+            const ScanPoint &s = c.points.at(i);
+            const Eigen::Vector3d d = Eigen::Vector3d(s.x, s.y, s.z) - fit.position;
+            const double angle = std::atan2(d.dot(up), d.dot(right));
+            const QPointF at = p.deviations.at(i);
+            const double shown = std::atan2(-(at.y() - p.cy), at.x() - p.cx);
+            EXPECT_NEAR(std::remainder(shown - angle, 2 * Pi), 0.0, 1e-3) << "point " << i;
+            EXPECT_NEAR(drawn.at(i), chosen * fit.residuals[std::size_t(i)], 0.02 / p.scale) << "point " << i;
+        }
+    }
+    // A scan file that cannot be read draws nothing and keeps the picture.
     agentFeature->setProperty(QStringLiteral("tmpScanDataFile"),
                               Variant(dir.filePath(QStringLiteral("none.csv"))));
     const QByteArray old = picture();
-    EXPECT_FALSE(plot(QStringLiteral("Drubble.PlotSphere"), Variant(2.5)));
+    EXPECT_FALSE(plot(QStringLiteral("Drubble.PlotCone"), Variant(2.5)));
     EXPECT_FALSE(plotter->lastError().isEmpty());
     EXPECT_EQ(picture(), old);
 }

@@ -12,6 +12,8 @@
 
 #include "platform/automation/ClassFactory.h"
 
+#include <Eigen/Geometry>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,12 +171,12 @@ TEST_F(FeatureResultsSessionTest, SolveCommandFillsOnlyThePositionOfTypesWithout
     QString error;
     ASSERT_TRUE(host::ScanDataFile::write(dir.filePath(QStringLiteral("scan.csv")), points, &error));
     feature->setProperty(QStringLiteral("BestFit"), Variant(true));
-    feature->setProperty(QStringLiteral("BestFitType"), Variant(qint16(11)));
+    feature->setProperty(QStringLiteral("BestFitType"), Variant(qint16(19)));
     feature->setProperty(QStringLiteral("tmpScanDataFile"),
                          Variant(dir.filePath(QStringLiteral("scan.csv"))));
     send(QStringLiteral("SOLVE"));
     EXPECT_EQ(registers->S0(), 0);
-    EXPECT_EQ(registers->S4(), 11);
+    EXPECT_EQ(registers->S4(), 19);
     EXPECT_NEAR(registers->s(2, 0), 30, 1e-9);
     EXPECT_NEAR(registers->s(3, 0), 40, 1e-9);
     EXPECT_EQ(registers->s(5, 0), 0.0);
@@ -280,6 +282,133 @@ TEST(FeatureResults, MaximumMaterialGivesTheTruePositionABonus)
     registers->setS(2, 1, 30.2);               // 0.4 against 0.2 + 0.1
     ASSERT_TRUE(results.deviation(9));
     EXPECT_NEAR(registers->s(9, 5), 0.1, 1e-9);
+}
+
+// Points around an axis through at with direction axis: rings at heights symmetric about at
+// (so the centroid's foot is at), each of radius radius + height x slope; one point moved out by
+// bump.
+QList<ScanPoint> axialPoints(const Eigen::Vector3d &at, const Eigen::Vector3d &axis, double radius,
+                             double slope, double bump)
+{
+    const Eigen::Vector3d n = axis.normalized();
+    const Eigen::Vector3d u = n.unitOrthogonal();
+    const Eigen::Vector3d v = n.cross(u);
+    QList<ScanPoint> points;
+    for (int ring = -2; ring <= 2; ++ring) {
+        const double height = 4.0 * ring;
+        for (int k = 0; k < 16; ++k) {
+            const double t = 2 * Pi * k / 16;
+            const Eigen::Vector3d radial = std::cos(t) * u + std::sin(t) * v;
+            // A cone's normal leans back along the axis; the bump goes along it.
+            const Eigen::Vector3d normal = (radial - slope * n).normalized();
+            const double off = ring == 1 && k == 3 ? bump : 0.0;
+            const Eigen::Vector3d p = at + height * n + (radius + slope * height) * radial + off * normal;
+            points.append({p.x(), p.y(), p.z(), -radial.x(), -radial.y(), -radial.z()});
+        }
+    }
+    return points;
+}
+
+TEST(FeatureResults, SphereCylinderAndConeFillTheirRows)
+{
+    const double tilt = 10 * Pi / 180;
+    const double half = 20 * Pi / 180;
+    const Eigen::Vector3d sphereCentre(10, -20, 5);
+    QList<ScanPoint> sphere;
+    for (int ring = 0; ring < 6; ++ring) {
+        const double polar = Pi / 12 + ring * Pi / 9; // a cap down to 15 degrees below the equator
+        for (int k = 0; k < 12; ++k) {
+            const double t = 2 * Pi * k / 12 + ring;
+            const Eigen::Vector3d radial(std::sin(polar) * std::cos(t), std::sin(polar) * std::sin(t),
+                                         std::cos(polar));
+            const Eigen::Vector3d p = sphereCentre + (15 + (ring == 2 && k == 5 ? 0.01 : 0.0)) * radial;
+            sphere.append({p.x(), p.y(), p.z(), radial.x(), radial.y(), radial.z()});
+        }
+    }
+    struct Row
+    {
+        int row;
+        double actual;
+    };
+    struct Case
+    {
+        const char *what;
+        int type;
+        QList<ScanPoint> points;
+        bool inches;
+        std::vector<Row> rows;
+    };
+    const Eigen::Vector3d down(-std::sin(tilt), 0, -std::cos(tilt));
+    const double mm = 1 / 25.4;
+    const Case cases[] = {
+        {"sphere",
+         8,
+         sphere,
+         false,
+         {{2, 10},
+          {3, -20},
+          {4, 5},
+          {5, 30},
+          {6, 15},
+          {7, 0},
+          {14, 0},
+          {15, 0},
+          {16, 0},
+          {0, std::hypot(10, 20)},
+          {1, std::atan2(-20, 10) * 180 / Pi}}},
+        // Taken along the axis pointing down: the axis is turned toward the working plane's normal.
+        {"cylinder",
+         11,
+         axialPoints({30, 40, -7}, down, 12, 0, 0.01),
+         false,
+         {{2, 30},
+          {3, 40},
+          {4, -7},
+          {5, 24},
+          {6, 12},
+          {7, 10},
+          {14, std::sin(tilt)},
+          {15, 0},
+          {16, std::cos(tilt)},
+          {0, 50}}},
+        {"cone, in inches",
+         14,
+         axialPoints({-5, 8, 2}, {0, 0, 1}, 10, std::tan(half), 0.01),
+         true,
+         {{2, -5 * mm},
+          {3, 8 * mm},
+          {4, 2 * mm},
+          {5, 20 * mm},
+          {6, 10 * mm},
+          {7, 40},
+          {14, 0},
+          {15, 0},
+          {16, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto registers = std::make_shared<CoreData>();
+        registers->setInches(c.inches);
+        FeatureResults results(registers);
+        const FeatureResults::Outcome outcome = results.solvePoints(c.type, c.points);
+        ASSERT_TRUE(outcome.ok) << qPrintable(outcome.message);
+        EXPECT_EQ(registers->S4(), c.type);
+        // The bump of 0.01 along the normal shows in the form, less what the fit takes up.
+        const double form = registers->s(13, 0);
+        EXPECT_GT(form, 0.009 * (c.inches ? mm : 1.0));
+        EXPECT_LT(form, 0.0105 * (c.inches ? mm : 1.0));
+        EXPECT_EQ(registers->s(12, 0), form);
+        EXPECT_EQ(registers->s(13, 1), 0.0); // zone rows are toleranced against zero
+        for (const Row &r : c.rows) {
+            // The bump moves the fit by a little of itself: lengths by less than a tenth of it,
+            // angles (degrees) by about a hundredth of a degree.
+            const bool angle = r.row == 1 || r.row == 7;
+            EXPECT_NEAR(registers->s(qint16(r.row), 0), r.actual, angle ? 0.005 : 1e-3) << "row " << r.row;
+            EXPECT_EQ(registers->s(qint16(r.row), 1), registers->s(qint16(r.row), 0)) << "row " << r.row;
+        }
+        // The probe's normals point toward the axis or centre: taken from inside.
+        EXPECT_EQ(results.isInternal(), c.type != 8);
+    }
 }
 
 TEST(FeatureResults, SetValueChecksRowColumnAndNumber)

@@ -36,23 +36,36 @@ struct FitResult
     bool ok = false;
     QString error; // why the fit failed
 
-    // Plane: the centroid; line: the first point's foot on the line; circle and ellipse: centre.
+    // Plane: the centroid; line: the first point's foot on the line; circle and ellipse: centre;
+    // sphere: centre; cylinder and cone: the point of the axis nearest the points' centroid (the
+    // centroid's foot on the axis), where the rows of a host report an axial feature.
     Eigen::Vector3d position = Eigen::Vector3d::Zero();
-    // Plane, circle, ellipse: the unit normal; line: the unit direction, from first to last point.
+    // Plane, circle, ellipse: the unit normal; line: the unit direction, from first to last point;
+    // cylinder and cone: the unit axis, turned toward the hint's normal; sphere: zero (no axis).
     Eigen::Vector3d direction = Eigen::Vector3d::Zero();
-    double diameter = 0.0;      // circle; ellipse: the major axis
-    double radius = 0.0;        // circle; ellipse: the semi-major axis
+    // Circle, sphere, cylinder; ellipse: the major axis; cone: at position (the centroid's foot).
+    double diameter = 0.0;
+    double radius = 0.0;        // half the diameter (ellipse: the semi-major axis)
     double minorDiameter = 0.0; // ellipse
     // Ellipse: the major axis's angle in radians from frame.u toward frame.v, in [0, pi);
     // line: the angle of its direction from frame.u (the hint's first axis in the plane).
     double angle = 0.0;
     Eigen::Vector3d majorAxis = Eigen::Vector3d::Zero(); // ellipse
     double length = 0.0;                                 // line: extent of the points along it
+    // Cone: the apex, half the angle between opposite generators (in (0, pi/2), radians) and the
+    // full apex angle, twice that. The cone opens from the apex through position; direction is
+    // turned by the hint alone, so it may point either way from the apex.
+    Eigen::Vector3d apex = Eigen::Vector3d::Zero();
+    double halfAngle = 0.0;
+    double apexAngle = 0.0;
     // The plane of the fit: plane, circle and ellipse in their plane, the line with u along it
-    // and v across it.
+    // and v across it; cylinder and cone: origin at position, n along direction, u from the
+    // hint's first axis (the section seen along the axis); sphere: origin at the centre, n the
+    // hint's normal (the great circle of the working plane).
     Frame frame;
     // Signed distance of each point from the feature, in input order: above the plane, outside
-    // the circle or ellipse, to the v side of the line.
+    // the circle, ellipse, sphere, cylinder or cone (away from its axis), to the v side of the
+    // line.
     std::vector<double> residuals;
     double formError = 0.0; // largest minus smallest residual
     int iterations = 0;     // of the geometric refinement
@@ -62,8 +75,16 @@ FitResult fitPlane(const Points &points, const Hint &hint = {});
 FitResult fitLine(const Points &points, const Hint &hint = {});
 FitResult fitCircle(const Points &points, const Hint &hint = {});
 FitResult fitEllipse(const Points &points, const Hint &hint = {});
+// At least 4 points not all in one plane.
+FitResult fitSphere(const Points &points, const Hint &hint = {});
+// At least 5 points, not all in one plane. The axis is searched for, so the hint only orients it.
+FitResult fitCylinder(const Points &points, const Hint &hint = {});
+// At least 6 points, not all in one plane, on a cone whose apex lies within a million times the
+// points' spread (points on a cylinder have none).
+FitResult fitCone(const Points &points, const Hint &hint = {});
 
-// The fit of a feature type code (2 plane, 3 line, 5 circle, 17 ellipse); other codes fail.
+// The fit of a feature type code (2 plane, 3 line, 5 circle, 8 sphere, 11 cylinder, 14 cone,
+// 17 ellipse); other codes fail.
 FitResult fitFeature(int type, const Points &points, const Hint &hint = {});
 bool canFit(int type);
 

@@ -7,12 +7,10 @@
 
 namespace host::fits::support {
 
-bool bestPlane(const Points &points, const Hint &hint, Frame &frame, Eigen::Vector3d &spread, QString &error)
+bool spreadOf(const Points &points, Spread &spread)
 {
-    if (points.size() < 3) {
-        error = QStringLiteral("a plane needs at least 3 points, got %1").arg(points.size());
+    if (points.empty())
         return false;
-    }
     Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
     for (const Eigen::Vector3d &p : points)
         centroid += p;
@@ -20,15 +18,44 @@ bool bestPlane(const Points &points, const Hint &hint, Frame &frame, Eigen::Vect
     Eigen::Matrix3d scatter = Eigen::Matrix3d::Zero();
     for (const Eigen::Vector3d &p : points) {
         const Eigen::Vector3d d = p - centroid;
-        scatter += d * d.transpose();
+        scatter.noalias() += d * d.transpose();
     }
     const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(scatter);
-    if (solver.info() != Eigen::Success) {
+    if (solver.info() != Eigen::Success)
+        return false;
+    spread.centroid = centroid;
+    spread.axes = solver.eigenvectors();
+    // Eigenvalues come in ascending order: extent(0) is the least.
+    spread.extent = (solver.eigenvalues().cwiseMax(0.0) / double(points.size())).cwiseSqrt();
+    return true;
+}
+
+QString flatnessError(const Spread &spread, const QString &what)
+{
+    // The bound sits well above rounding noise of coordinates of any size.
+    const Eigen::Vector3d &e = spread.extent;
+    if (e(2) == 0.0)
+        return QStringLiteral("all points coincide");
+    if (e(1) <= 1e-7 * e(2))
+        return QStringLiteral("the points lie on a line and fit no %1").arg(what);
+    if (e(0) <= 1e-7 * e(2))
+        return QStringLiteral("the points lie in one plane and fit no %1").arg(what);
+    return {};
+}
+
+bool bestPlane(const Points &points, const Hint &hint, Frame &frame, Eigen::Vector3d &spread, QString &error)
+{
+    Spread s;
+    if (points.size() < 3) {
+        error = QStringLiteral("a plane needs at least 3 points, got %1").arg(points.size());
+        return false;
+    }
+    if (!spreadOf(points, s)) {
         error = QStringLiteral("the points' spread could not be analysed");
         return false;
     }
-    // Eigenvalues come in ascending order: spread(0) is across the plane.
-    spread = solver.eigenvalues().cwiseMax(0.0).cwiseSqrt();
+    // The callers scale by the square root of the scatter's eigenvalues.
+    spread = s.extent * std::sqrt(double(points.size()));
     // Collinear or coincident points leave the in-plane direction undetermined; the bound sits
     // well above rounding noise of coordinates of any size.
     if (spread(2) == 0.0 || spread(1) <= 1e-7 * spread(2)) {
@@ -36,8 +63,8 @@ bool bestPlane(const Points &points, const Hint &hint, Frame &frame, Eigen::Vect
                                  : QStringLiteral("the points lie on a line and span no plane");
         return false;
     }
-    frame.origin = centroid;
-    frame.n = oriented(solver.eigenvectors().col(0).normalized(), hint.normal);
+    frame.origin = s.centroid;
+    frame.n = oriented(s.axes.col(0).normalized(), hint.normal);
     completeFrame(frame, hint.firstAxis);
     return true;
 }

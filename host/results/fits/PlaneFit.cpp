@@ -24,7 +24,7 @@ FitResult fitPlane(const Points &points, const Hint &hint)
 
 bool canFit(int type)
 {
-    return type == 2 || type == 3 || type == 5 || type == 17;
+    return type == 2 || type == 3 || type == 5 || type == 8 || type == 11 || type == 14 || type == 17;
 }
 
 FitResult fitFeature(int type, const Points &points, const Hint &hint)
@@ -36,6 +36,12 @@ FitResult fitFeature(int type, const Points &points, const Hint &hint)
         return fitLine(points, hint);
     case 5:
         return fitCircle(points, hint);
+    case 8:
+        return fitSphere(points, hint);
+    case 11:
+        return fitCylinder(points, hint);
+    case 14:
+        return fitCone(points, hint);
     case 17:
         return fitEllipse(points, hint);
     default: {
