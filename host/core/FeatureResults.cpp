@@ -1,5 +1,7 @@
 #include "FeatureResults.h"
 
+#include "CadNominal.h"
+
 #include "CommandList.h"
 #include "CoreData.h"
 #include "FeatureObject.h"
@@ -200,7 +202,12 @@ FeatureResults::Outcome FeatureResults::solvePoints(int type, const QList<ScanPo
         inward += normals.dot(m_fit.position - points[std::size_t(i)]);
     }
     m_internal = inward >= 0.0;
-    fillActuals(type, m_fit, points);
+    const Probing probing = m_probing ? m_probing() : Probing();
+    compensate(type, probing.radius, scan);
+    std::optional<fits::FitResult> nominal;
+    if (probing.part)
+        nominal = CadNominal::of(*probing.part, type, m_fit, scan, probing.radius);
+    fillActuals(type, m_fit, points, nominal ? &*nominal : nullptr);
     return {true, QStringLiteral("SOLVE: type %1 fitted to %2 points, form %3 mm")
                       .arg(type)
                       .arg(points.size())
@@ -256,10 +263,69 @@ void FeatureResults::fillPosition(const Eigen::Vector3d &position)
     m_registers->setS(PolarAngle, 1, m_registers->s(PolarAngle, 0));
 }
 
-void FeatureResults::fillActuals(int type, const fits::FitResult &fit, const fits::Points &points)
+void FeatureResults::compensate(int type, double radius, const QList<ScanPoint> &scan)
+{
+    if (!(radius > 0))
+        return;
+    switch (type) {
+    case 5:
+    case 8:
+    case 11:
+    case 14:
+    case 17: {
+        // The surface lies the probe's radius beyond the centres: outside them in a hole, inside
+        // them round a boss. A cone's apex moves along its axis with its surface.
+        const double grow = m_internal ? radius : -radius;
+        m_fit.radius += grow;
+        m_fit.diameter += 2 * grow;
+        if (type == 17)
+            m_fit.minorDiameter += 2 * grow;
+        if (type == 14 && std::sin(m_fit.halfAngle) > 0) {
+            const Eigen::Vector3d opening = (m_fit.position - m_fit.apex).dot(m_fit.direction) >= 0
+                                                ? m_fit.direction
+                                                : Eigen::Vector3d(-m_fit.direction);
+            m_fit.apex -= grow / std::sin(m_fit.halfAngle) * opening;
+        }
+        break;
+    }
+    case 2:
+    case 3: {
+        // A plane or a line moves into the material, against the touches' normals.
+        Eigen::Vector3d normals = Eigen::Vector3d::Zero();
+        for (const ScanPoint &p : scan)
+            normals += Eigen::Vector3d(p.i, p.j, p.k);
+        Eigen::Vector3d across = type == 2 ? m_fit.direction : m_fit.frame.v;
+        if (normals.dot(across) < 0)
+            across = -across;
+        if (normals.norm() > 0)
+            m_fit.position -= radius * across;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FeatureResults::fillActuals(int type, const fits::FitResult &fit, const fits::Points &points,
+                                 const fits::FitResult *nominal)
+{
+    double actual[RowCount] = {};
+    rowsOf(type, fit, points, actual);
+    double nominalRows[RowCount] = {};
+    if (nominal)
+        rowsOf(type, *nominal, points, nominalRows);
+    for (int row = 0; row < RowCount; ++row) {
+        m_registers->setS(qint16(row), 0, actual[row]);
+        // Zone rows are toleranced against zero; the true position against the nominal position.
+        if (!isZoneRow(row) && row != Position)
+            m_registers->setS(qint16(row), 1, nominal ? nominalRows[row] : actual[row]);
+    }
+}
+
+void FeatureResults::rowsOf(int type, const fits::FitResult &fit, const fits::Points &points,
+                            double actual[]) const
 {
     const double unit = m_registers->inches() ? MillimetresPerInch : 1.0;
-    double actual[RowCount] = {};
     for (int axis = 0; axis < 3; ++axis) {
         actual[X + axis] = fit.position(axis) / unit;
         actual[I + axis] = fit.direction(axis);
@@ -323,12 +389,6 @@ void FeatureResults::fillActuals(int type, const fits::FitResult &fit, const fit
         break;
     default:
         break;
-    }
-    for (int row = 0; row < RowCount; ++row) {
-        m_registers->setS(qint16(row), 0, actual[row]);
-        // Zone rows are toleranced against zero; the true position against the nominal position.
-        if (!isZoneRow(row) && row != Position)
-            m_registers->setS(qint16(row), 1, actual[row]);
     }
 }
 

@@ -7,12 +7,17 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace host {
 
 class CoreData;
 class FeatureObject;
+
+namespace part {
+class PartModel;
+}
 
 // The host's result array of the measured feature: the rows s(DA, column) of the core-data object
 // (DA 0 to 17; columns 0 actual, 1 nominal, 2 plus or upper limit, 3 minus or lower limit,
@@ -43,6 +48,18 @@ public:
     };
 
     explicit FeatureResults(std::shared_ptr<CoreData> registers);
+
+    // What the host's machine probed the points with. On the CAD part the points are probe
+    // centres: the fit's size and place are moved by the probe's radius onto the part's surface
+    // (a hole grows, a boss shrinks, a plane moves into the material), and the feature of the
+    // face the points lie on becomes the nominal (CadNominal). On the imaginary part the points
+    // lie on the surface already: radius 0 and no part.
+    struct Probing
+    {
+        double radius = 0.0;
+        std::shared_ptr<const part::PartModel> part;
+    };
+    void setProbingSource(std::function<Probing()> source) { m_probing = std::move(source); }
     ~FeatureResults();
 
     static constexpr int RowCount = 18;
@@ -73,7 +90,13 @@ public:
 
 private:
     void clearArray();
-    void fillActuals(int type, const fits::FitResult &fit, const fits::Points &points);
+    // The rows of a fit: actuals in column 0; column 1 the nominal's rows when there is one, else
+    // the actuals again.
+    void fillActuals(int type, const fits::FitResult &fit, const fits::Points &points,
+                     const fits::FitResult *nominal = nullptr);
+    // Moves the fit from the probe centres onto the part's surface by the probe's radius.
+    void compensate(int type, double radius, const QList<ScanPoint> &scan);
+    void rowsOf(int type, const fits::FitResult &fit, const fits::Points &points, double rows[]) const;
     void fillPosition(const Eigen::Vector3d &position);
     bool truePosition();
     int axisRow(int which) const;
@@ -82,6 +105,7 @@ private:
     std::shared_ptr<CoreData> m_registers;
     fits::FitResult m_fit;
     bool m_internal = true;
+    std::function<Probing()> m_probing;
     int m_solvedRevision = -1;
 };
 

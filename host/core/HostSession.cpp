@@ -99,6 +99,11 @@ HostSession::HostSession(const Options &options, QObject *parent)
     prepareWorkspace(options);
     m_results = new HostResults(tempDirectory(), this);
     m_featureResults = std::make_unique<FeatureResults>(m_coreData);
+    // On the CAD part the machine reports probe centres; the fits are moved onto the surface.
+    m_featureResults->setProbingSource([this] {
+        const std::shared_ptr<const part::PartModel> part = m_machine->part();
+        return FeatureResults::Probing{part ? m_machine->probeDiameter() / 2 : 0.0, part};
+    });
     // The report-graphics library finds this session's results under the address.
     if (m_coreData->dataAddress() == 0)
         m_coreData->setDataAddress(1);

@@ -1,13 +1,8 @@
 #include "MachineFixture.h"
 
-#include "host/part/PartModel.h"
+#include "TestPart.h"
 
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepPrimAPI_MakeSphere.hxx>
-#include <gp_Ax2.hxx>
+#include "host/part/PartModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,31 +20,12 @@ using automation::Variant;
 using host::Machine;
 using host::ScanPoint;
 
-// A block X 0..100, Y 0..60, Z -30..0 with a bore of radius 10 at (30, 30), a boss of radius 8 at
-// (70, 30) standing 10 high, and a dome (sphere of radius 12 round (90, 50, -4)) on its top.
-std::shared_ptr<const host::part::PartModel> testPart()
-{
-    static const std::shared_ptr<const host::part::PartModel> part = [] {
-        TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -30), gp_Pnt(100, 60, 0)).Shape();
-        const TopoDS_Shape bore =
-            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 30, -31), gp::DZ()), 10, 32).Shape();
-        const TopoDS_Shape boss =
-            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(70, 30, -1), gp::DZ()), 8, 11).Shape();
-        const TopoDS_Shape dome = BRepPrimAPI_MakeSphere(gp_Pnt(90, 50, -4), 12).Shape();
-        block = BRepAlgoAPI_Cut(block, bore).Shape();
-        block = BRepAlgoAPI_Fuse(block, boss).Shape();
-        block = BRepAlgoAPI_Fuse(block, dome).Shape();
-        return host::part::PartModel::fromShape(block);
-    }();
-    return part;
-}
-
 class MachinePartTest : public hosttest::MachineFixture
 {
 protected:
     void SetUp() override
     {
-        machine.setPart(testPart());
+        machine.setPart(hosttest::testPart());
         machine.setValue(QStringLiteral("ProbeNoise"), Variant(0.0));
         machine.setTouchRecorder([this](const ScanPoint &p) { touches.append(p); });
         machine.setScanRecorder([this](const QList<ScanPoint> &batch) { scanned.append(batch); });
@@ -256,7 +232,7 @@ TEST_F(MachinePartTest, PartSettingLoadsFilesKeepsThePartOnABadOneAndRefusesBadN
     machine.setValue(QStringLiteral("Part"), Variant(QString()));
     EXPECT_EQ(machine.part(), nullptr);
     EXPECT_EQ(machine.value(QStringLiteral("Part")), Variant(QString()));
-    machine.setPart(testPart());
+    machine.setPart(hosttest::testPart());
     expectRefused({
         {"Part", Variant(garbage), 380},
         {"Part", Variant(directory.filePath(QStringLiteral("missing.step"))), 380},
@@ -265,7 +241,7 @@ TEST_F(MachinePartTest, PartSettingLoadsFilesKeepsThePartOnABadOneAndRefusesBadN
         {"ProbeLobing", Variant(2.0), 380},
         {"NoiseSeed", Variant(qint32(-1)), 380},
     });
-    EXPECT_EQ(machine.part(), testPart());
+    EXPECT_EQ(machine.part(), hosttest::testPart());
     expectEveryStateReadable();
     // Without a part the touches meet the imaginary plane where they are aimed, as before.
     machine.setValue(QStringLiteral("Part"), Variant(QString()));
