@@ -74,24 +74,18 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     partLabel->setBuddy(m_txtPart);
     part->addWidget(partLabel);
     part->addWidget(m_txtPart, 1);
-    const struct
-    {
-        const char *name;
-        const char *text;
-    } partButtons[] = {
-        {"cmdOpenPart", "Open Part..."}, {"cmdDemoPart", "Demo Part"}, {"cmdNoPart", "No Part"}};
-    for (const auto &b : partButtons) {
-        auto *button = new QPushButton(QString::fromLatin1(b.text), this);
-        button->setObjectName(QLatin1String(b.name));
+    const auto addPartButton = [this, part](const char *name, const QString &text) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
         part->addWidget(button);
-        const QString name = QLatin1String(b.name);
-        connect(button, &QPushButton::clicked, this, [this, name] {
-            if (name == QLatin1String("cmdOpenPart"))
-                openPart();
-            else
-                choosePart(name == QLatin1String("cmdDemoPart") ? QStringLiteral("demo") : QString());
-        });
-    }
+        return button;
+    };
+    connect(addPartButton("cmdOpenPart", QStringLiteral("Open Part...")), &QPushButton::clicked, this,
+            &HostWindow::openPart);
+    connect(addPartButton("cmdDemoPart", QStringLiteral("Demo Part")), &QPushButton::clicked, this,
+            [this] { choosePart(QStringLiteral("demo")); });
+    connect(addPartButton("cmdNoPart", QStringLiteral("No Part")), &QPushButton::clicked, this,
+            [this] { choosePart(QString()); });
     connect(m_txtPart, &QLineEdit::returnPressed, this, [this] { choosePart(m_txtPart->text()); });
 
     auto *workspace = new QLabel(QStringLiteral("Workspace: %1").arg(session->workspace()), this);
