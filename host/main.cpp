@@ -3,6 +3,7 @@
 #include "host/core/HostSession.h"
 #include "host/core/Machine.h"
 #include "host/core/Transcript.h"
+#include "host/core/WorkspaceFiles.h"
 #include "host/desk/LocalDesk.h"
 #include "host/operator/AgentsDesk.h"
 #include "host/operator/HostWindow.h"
@@ -136,6 +137,8 @@ int main(int argc, char **argv)
         if (parser.isSet(partOption))
             return 1;
     }
+    // What the run produced stays in the workspace: the part program and the last report picture.
+    host::WorkspaceFiles workspaceFiles(&session);
     // The operator's desks: the one on the windows of this process (the host's own, and the
     // agents' while they run here), and the one on the agents' windows wherever they run now. The
     // lines they watch for (page loads, answered messages) go into the transcript as they happen.
