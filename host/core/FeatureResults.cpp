@@ -276,8 +276,11 @@ void FeatureResults::compensate(int type, double radius, const QList<ScanPoint> 
         // The surface lies the probe's radius beyond the centres: outside them in a hole, inside
         // them round a boss. A cone's apex moves along its axis with its surface.
         const double grow = m_internal ? radius : -radius;
-        m_fit.radius += grow;
-        m_fit.diameter += 2 * grow;
+        // A cone's surfaces a probe radius apart differ in radius by more than that at one place
+        // on the axis: by the radius over the cosine of the half-angle.
+        const double across = type == 14 ? grow / std::cos(m_fit.halfAngle) : grow;
+        m_fit.radius += across;
+        m_fit.diameter += 2 * across;
         if (type == 17)
             m_fit.minorDiameter += 2 * grow;
         if (type == 14 && std::sin(m_fit.halfAngle) > 0) {

@@ -51,6 +51,25 @@ QList<ScanPoint> cap(const Eigen::Vector3d &c, double radius, double widest)
     return points;
 }
 
+// Probe centres in a conical countersink round (30, 52) with its apex at Z -7 and a 45 degree
+// half-angle, at two heights: the centres' cone lies the probe's radius inside the surface.
+QList<ScanPoint> countersink()
+{
+    QList<ScanPoint> points;
+    const double s = std::sqrt(0.5);
+    for (double z : {-2.0, -1.0}) {
+        // The surface's radius at z is z + 7; the centre stands the radius off along the normal.
+        for (int i = 0; i < 12; ++i) {
+            const double a = 2 * Pi * i / 12;
+            const Eigen::Vector3d normal(-s * std::cos(a), -s * std::sin(a), s);
+            const Eigen::Vector3d surface(30 + (z + 7) * std::cos(a), 52 + (z + 7) * std::sin(a), z);
+            const Eigen::Vector3d centre = surface + ProbeRadius * normal;
+            points.append({centre.x(), centre.y(), centre.z(), normal.x(), normal.y(), normal.z()});
+        }
+    }
+    return points;
+}
+
 struct Row
 {
     int row;
@@ -84,6 +103,16 @@ TEST(FeatureResultsOnAPart, ProbeCentresAreMovedOntoTheSurfaceAndTheFaceGivesThe
         // Round a boss the circle shrinks by it.
         {"boss circle", 5, ring(70, 30, 5, 9, false), {{5, 16, 16}, {2, 70, 70}}},
         {"boss cylinder", 11, boss, {{5, 16, 16}, {2, 70, 70}, {3, 30, 30}, {16, 1, 1}}},
+        // Position, diameter and apex angle where the centres' centroid lies on the axis (Z -1.5
+        // raised by the offset along the tilted normals): the surface's radius there is Z + 7.
+        {"countersink cone",
+         14,
+         countersink(),
+         {{2, 30, 30},
+          {3, 52, 52},
+          {4, -1.5 + std::sqrt(0.5), -1.5 + std::sqrt(0.5)},
+          {5, 2 * (5.5 + std::sqrt(0.5)), 2 * (5.5 + std::sqrt(0.5))},
+          {7, 90, 90}}},
         {"dome sphere", 8, cap({90, 50, -4}, 13, 50), {{5, 24, 24}, {2, 90, 90}, {3, 50, 50}, {4, -4, -4}}},
         // A plane moves into the material: the top face at Z 0.
         {"top plane", 2, plane, {{8, 0, 0}, {4, 0, 0}, {16, 1, 1}}},
