@@ -105,6 +105,8 @@ private:
     // Pages, plot and format boxes (FormInspectionRptPages.cpp).
     void tabChanged(int index);
     void showPage(int page);
+    // Shows a page and paints it at once, before the calls into the host that fill it.
+    void showPageNow(int page);
     void placeGrid(int page);
     void drawFormPlot();
     void magnificationChanged(const QString &text);

@@ -82,24 +82,32 @@ void FormInspectionRpt::showPage(int page)
         m_tabReport->setCurrentIndex(page);
     }
     switch (page) {
-    case FormatPage:
+    case FormatPage: {
         placeGrid(FormatPage);
         m_grid->setFormatMode(true);
         // The page is there at once; the restored format's values follow when the host has
         // answered, instead of an empty page while it works.
-        m_picAgent[page]->show();
+        const ui::ScreenPointerGuard busy(ui::ScreenPointer::Hourglass);
+        showPageNow(page);
         if (m_activated)
             m_grid->RestoreFormat();
         m_txtFeatureName->setFocus();
         break;
-    case NominalsPage:
+    }
+    case NominalsPage: {
+        // As on the format page: the page is drawn before the host is asked for the plane, the
+        // tolerancing and the new format, and the pointer tells the operator to wait for the
+        // grid. The grid joins the page when its rows are known, so that the format page's rows
+        // never show under the nominals' heading.
+        const ui::ScreenPointerGuard busy(ui::ScreenPointer::Hourglass);
+        showPageNow(page);
         // The format page's choice is saved by the grid only while it is still in format mode.
         m_grid->EnterNominalMode();
         m_grid->setFormatMode(false);
         placeGrid(NominalsPage);
-        m_picAgent[page]->show();
         m_grid->cell(0)->setFocus();
         break;
+    }
     case FormPlotPage:
         if (previous == FormatPage) {
             m_grid->SaveFormat();
@@ -112,6 +120,15 @@ void FormInspectionRpt::showPage(int page)
     default:
         break;
     }
+}
+
+void FormInspectionRpt::showPageNow(int page)
+{
+    m_picAgent[page]->show();
+    // Painted here and now: a call into the host that does not turn the event loop would
+    // otherwise leave the page blank until it returns. Only the page is painted; no other
+    // event (a click, a timer) runs in the middle of the change of page.
+    m_picAgent[page]->repaint();
 }
 
 void FormInspectionRpt::placeGrid(int page)

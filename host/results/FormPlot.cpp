@@ -43,6 +43,16 @@ constexpr double kBandShare = 0.12;
 // Samples of a closed outline: fine enough that no corner shows at any picture size.
 constexpr int kOutlineSamples = 360;
 constexpr double kGraduationSpacing = 60;
+// A point's dot, and how far the labels of the largest and smallest deviation stand off their
+// points (pixels).
+constexpr double kMarkerRadius = 1.5;
+constexpr double kLabelOffset = 6;
+// A generous width of one character of a label at its font size, to keep the label in the picture.
+constexpr double kLabelCharWidth = 6;
+// The scale bar is as long as a round length allows within this room, and never longer than this
+// share of the plot area's width, so that it keeps clear of the legend on the left.
+constexpr double kScaleBarRoom = 100;
+constexpr double kScaleBarShare = 0.3;
 
 // A place on the nominal form in the picture's model plane (millimetres, x right, y up) and the
 // form's outward unit normal there.
@@ -297,6 +307,104 @@ void drawSideGraduations(SvgWriter &svg, const Mapping &m, const Layout &layout,
     svg.append("</g>\n");
 }
 
+// 1, 2 or 5 times a power of ten, the largest such number not above raw (positive and finite): a
+// length a reader takes in at a glance that never outgrows the room it was chosen for.
+double roundBelow(double raw)
+{
+    double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double fraction = raw / power;
+    // log10 and pow are not exact: a raw 1000 may come out as 999.99... of the power below.
+    constexpr double slack = 1e-9;
+    if (fraction >= 10.0 * (1.0 - slack)) {
+        power *= 10.0;
+        fraction /= 10.0;
+    } else if (fraction < 1.0 - slack) {
+        power /= 10.0;
+        fraction *= 10.0;
+    }
+    if (fraction >= 5.0 * (1.0 - slack))
+        return 5.0 * power;
+    if (fraction >= 2.0 * (1.0 - slack))
+        return 2.0 * power;
+    return power;
+}
+
+// A number of a scale bar's label: as many decimals as its round value needs.
+QString roundText(double value)
+{
+    return QString::fromLatin1(SvgWriter::fixed(value, PlotPicture::decimalsOf(value, kMostLabelDecimals)));
+}
+
+// Each point where it is drawn, as a small dot, so that the reader sees where the machine touched
+// and not only the line joining the touches.
+void drawPointMarkers(SvgWriter &svg, const Mapping &m, const std::vector<Eigen::Vector2d> &drawn)
+{
+    svg.append("<g id=\"points\" fill=\"#2161b0\" stroke=\"none\">\n");
+    for (const Eigen::Vector2d &p : drawn)
+        svg.circle(std::clamp(m.x(p), m.left, m.left + m.width), std::clamp(m.y(p), m.top, m.top + m.height),
+                   kMarkerRadius);
+    svg.append("</g>\n");
+}
+
+// The deviation of one point, with its unit, beside the point: pushed off the form in the
+// direction of the deviation, so that the text does not cover the trace.
+void drawDeviationLabel(SvgWriter &svg, const Mapping &m, const Eigen::Vector2d &at, const Foot &foot,
+                        double deviationMm, bool inches, const QByteArray &id)
+{
+    const double unitPerMm = inches ? 1.0 / kMillimetresPerInch : 1.0;
+    const int decimals = inches ? 5 : 4;
+    const Eigen::Vector2d away = deviationMm < 0.0 ? Eigen::Vector2d(-foot.normal) : foot.normal;
+    const double x = std::clamp(m.x(at), m.left, m.left + m.width) + kLabelOffset * away.x();
+    const double y = std::clamp(m.y(at), m.top, m.top + m.height) - kLabelOffset * away.y() + 4.0;
+    const QString sign = deviationMm > 0.0 ? QStringLiteral("+") : QString();
+    const QString text = sign + QString::fromLatin1(SvgWriter::fixed(deviationMm * unitPerMm, decimals)) +
+                         (inches ? QStringLiteral(" in") : QStringLiteral(" mm"));
+    // The text runs away from the point, unless it would leave the plot area on that side.
+    const double width = kLabelCharWidth * text.size();
+    bool leftward = away.x() < 0.0;
+    if (leftward && x - width < m.left)
+        leftward = false;
+    else if (!leftward && x + width > m.left + m.width)
+        leftward = true;
+    svg.text(std::clamp(x, m.left + 2.0, m.left + m.width - 2.0),
+             std::clamp(y, m.top + 10.0, m.top + m.height - 2.0), text,
+             "id=\"" + id + "\" fill=\"#c0392b\" font-size=\"10\" text-anchor=\"" +
+                 (leftward ? "end" : "start") + '"');
+}
+
+// A bar of a round length of deviation (micrometres, millimetres from 1000 micrometres on, or
+// inches) drawn at the magnified scale, right-aligned under the plot area: what a deviation on
+// the picture amounts to, which the magnification alone leaves to the reader's arithmetic.
+void drawScaleBar(SvgWriter &svg, const Mapping &m, QSize pixels, double magnification, bool inches)
+{
+    const double pixelsPerMm = magnification * m.scale;
+    const double room = std::min(kScaleBarRoom, kScaleBarShare * m.width);
+    if (!(pixelsPerMm > 0.0) || !std::isfinite(pixelsPerMm) || !(room > 0.0))
+        return;
+    const double unitMm = inches ? kMillimetresPerInch : 0.001;
+    const double raw = room / (pixelsPerMm * unitMm);
+    if (!std::isfinite(raw) || !(raw > 0.0))
+        return;
+    const double length = roundBelow(raw);
+    QString label;
+    if (inches)
+        label = roundText(length) + QStringLiteral(" in");
+    else if (length >= 1000.0)
+        label = roundText(length / 1000.0) + QStringLiteral(" mm");
+    else
+        label = roundText(length) + QStringLiteral(" \u00b5m");
+    const double right = m.left + m.width;
+    const double left = right - length * unitMm * pixelsPerMm;
+    const double y = pixels.height() - 10.0;
+    svg.append("<g id=\"scale-bar\" stroke=\"#000000\" stroke-width=\"1.5\">\n");
+    svg.line(left, y, right, y, "id=\"scale-bar-line\"");
+    svg.line(left, y - 3, left, y + 3);
+    svg.line(right, y - 3, right, y + 3);
+    svg.text((left + right) / 2.0, y - 5, label,
+             "id=\"scale-bar-label\" stroke=\"none\" text-anchor=\"middle\" font-size=\"10\"");
+    svg.append("</g>\n");
+}
+
 } // namespace
 
 bool FormPlot::hasForm(int type)
@@ -424,7 +532,7 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
                               .arg(scan.size())
                               .arg(lengthText(fit.formError, inches), magnificationText(magnification));
     SvgWriter svg(kCoordinateDecimals);
-    svg.reserve(8192 + qsizetype(drawn.size()) * 16);
+    svg.reserve(8192 + qsizetype(drawn.size()) * 64);
     SvgWriter clip(kCoordinateDecimals);
     clip.append("<clipPath id=\"plot-clip\">");
     clip.rect(m.left, m.top, m.width, m.height);
@@ -471,9 +579,16 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
     drawOutline(
         svg, m, drawn, false,
         "id=\"deviations\" fill=\"none\" stroke=\"#2161b0\" stroke-width=\"1\" stroke-linejoin=\"round\"");
+    drawPointMarkers(svg, m, drawn);
     svg.circle(m.x(drawn.front()), m.y(drawn.front()), 3.5,
                "id=\"first-point\" fill=\"none\" stroke=\"#1e8449\" stroke-width=\"1.5\"");
     svg.append("</g>\n");
+
+    // Outside the clipping, so that a point at the edge of the area keeps its whole label.
+    const std::size_t most = std::size_t(highest - fit.residuals.begin());
+    const std::size_t least = std::size_t(lowest - fit.residuals.begin());
+    drawDeviationLabel(svg, m, drawn[most], layout.feet[most], *highest, inches, "largest-deviation");
+    drawDeviationLabel(svg, m, drawn[least], layout.feet[least], *lowest, inches, "smallest-deviation");
 
     // The zone's bounds in the unit shown, beside the plot area.
     const double unitPerMm = inches ? 1.0 / kMillimetresPerInch : 1.0;
@@ -498,6 +613,7 @@ bool FormPlot::svg(int type, const fits::FitResult &fit, const QList<ScanPoint> 
             ? QStringLiteral("Deviations x%1 (%2)").arg(magnificationText(magnification), unit)
             : QStringLiteral("%1; deviations x%2").arg(layout.detail, magnificationText(magnification));
     svg.text(m.left, pixels.height() - 8.0, legend, "id=\"legend\" font-size=\"10\"");
+    drawScaleBar(svg, m, pixels, magnification, inches);
     svg.close();
     picture = svg.take();
     return true;

@@ -33,8 +33,15 @@ using FitSource = std::function<FittedFeature()>;
 // fit), each point at its angle with its deviation from the surface. Model and deviation lengths share one
 // picture scale, so a deviation d shows as magnification x d at the scale of the reference.
 //
+// Each point is marked by a dot where it is drawn, the largest and the smallest deviation are
+// labelled with their value and unit beside their points, and a scale bar of a round length of
+// deviation (1, 2 or 5 times a power of ten, in micrometres, millimetres or inches) shows what a
+// distance on the picture amounts to at the magnification.
+//
 // The picture's elements that matter to a reader carry ids: "reference" (the nominal form),
-// "deviations" (the polyline of the magnified points), "zone" (the form error's bounds) and
+// "deviations" (the polyline of the magnified points), "points" (the group of their dots, one
+// per point in scan order), "largest-deviation" and "smallest-deviation" (the two labels), "zone"
+// (the form error's bounds), "scale-bar" with "scale-bar-line" and "scale-bar-label", and
 // "caption"; the reference outline's scale is written as data-scale (pixels per millimetre).
 class FormPlot
 {

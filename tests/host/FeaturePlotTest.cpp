@@ -56,6 +56,14 @@ struct Picture
     QList<QPointF> reference;
     QList<QPointF> deviations;
     QRectF area;
+    // The dot of each point, in drawing order.
+    QList<QPointF> markers;
+    // The labels of the largest and smallest deviation: where they stand and what they say.
+    QPointF largestAt, smallestAt;
+    QString largestText, smallestText;
+    // The scale bar's line and its label.
+    double barLeft = 0, barRight = 0;
+    QString barText;
 };
 
 QList<QPointF> pointsOf(QStringView text)
@@ -95,6 +103,24 @@ Picture readPicture(const QByteArray &content)
             p.area = QRectF(number("x"), number("y"), number("width"), number("height"));
         } else if (id == QLatin1String("deviations")) {
             p.deviations = pointsOf(a.value(QLatin1String("points")));
+        } else if (id == QLatin1String("points")) {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("circle"))
+                    p.markers.append(QPointF(xml.attributes().value(QLatin1String("cx")).toDouble(),
+                                             xml.attributes().value(QLatin1String("cy")).toDouble()));
+                xml.skipCurrentElement();
+            }
+        } else if (id == QLatin1String("largest-deviation")) {
+            p.largestAt = QPointF(number("x"), number("y"));
+            p.largestText = xml.readElementText();
+        } else if (id == QLatin1String("smallest-deviation")) {
+            p.smallestAt = QPointF(number("x"), number("y"));
+            p.smallestText = xml.readElementText();
+        } else if (id == QLatin1String("scale-bar-line")) {
+            p.barLeft = number("x1");
+            p.barRight = number("x2");
+        } else if (id == QLatin1String("scale-bar-label")) {
+            p.barText = xml.readElementText();
         }
     }
     EXPECT_FALSE(xml.hasError()) << qPrintable(xml.errorString());
@@ -512,5 +538,96 @@ TEST(FeaturePlotReport, ThePlotCommandDrawsTheFormPlotIntoTheReportView)
           "AG Lovatt.PlotCircle 25,SCANDATA", "AG Lovatt.PlotCircle many, PartialArc, SCANDATA"}) {
         EXPECT_FALSE(results.run(QLatin1String(command), &feature, false).ok) << command;
         EXPECT_EQ(results.lastPlot(), shown);
+    }
+}
+
+TEST_F(FeaturePlotTest, EveryFormMarksItsPointsLabelsItsExtremesAndCarriesAScaleBar)
+{
+    struct Case
+    {
+        const char *progId;
+        int type;
+        QList<ScanPoint> points;
+        bool inches;
+        double magnification; // 0: the component chooses
+    };
+    const Case cases[] = {
+        {"Drubble.PlotPlane", 2, wavyPlane(), false, 0.0},
+        {"Drubble.PlotLine", 3, wavyLine(), true, 0.0},
+        {"Drubble.PlotCircle", 5, bumpedCircle(), false, 25.0},
+        {"Drubble.PlotSphere", 8, wavySphere(), false, 0.0},
+        {"Drubble.PlotCylinder", 11, wavyAxial(0.0), true, 0.0},
+        {"Drubble.PlotCone", 14, wavyAxial(std::tan(25 * Pi / 180)), false, 7.0},
+        {"Drubble.PlotEllipse", 17, wavyEllipse(), false, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.progId);
+        scanAndFit(c.type, c.points);
+        agentRegisters->setInches(c.inches);
+        ASSERT_TRUE(plot(QLatin1String(c.progId), Variant(c.magnification)))
+            << qPrintable(plotter->lastError());
+        const double magnification = args.at(3).toDouble();
+        const Picture p = readPicture(picture());
+        ASSERT_GT(p.scale, 0.0);
+
+        // One dot per point, each on its vertex of the deviations' trace.
+        ASSERT_EQ(p.markers.size(), c.points.size());
+        ASSERT_EQ(p.deviations.size(), c.points.size());
+        for (qsizetype i = 0; i < p.markers.size(); ++i) {
+            EXPECT_NEAR(p.markers.at(i).x(), p.deviations.at(i).x(), 0.011) << "point " << i;
+            EXPECT_NEAR(p.markers.at(i).y(), p.deviations.at(i).y(), 0.011) << "point " << i;
+        }
+
+        // The largest and smallest deviation, in the unit of the registers, beside their points.
+        const std::vector<double> &residuals = results.lastFit().residuals;
+        const auto [lowest, highest] = std::minmax_element(residuals.begin(), residuals.end());
+        const QString unit = c.inches ? QStringLiteral(" in") : QStringLiteral(" mm");
+        const double perMm = c.inches ? 1 / 25.4 : 1.0;
+        const double rounding = c.inches ? 0.5e-5 : 0.5e-4;
+        const struct
+        {
+            QString text;
+            QPointF at;
+            double value;
+            qsizetype index;
+        } labels[] = {{p.largestText, p.largestAt, *highest, highest - residuals.begin()},
+                      {p.smallestText, p.smallestAt, *lowest, lowest - residuals.begin()}};
+        for (const auto &label : labels) {
+            SCOPED_TRACE(qPrintable(label.text));
+            ASSERT_TRUE(label.text.endsWith(unit));
+            bool ok = false;
+            const double shown = label.text.chopped(unit.size()).toDouble(&ok);
+            ASSERT_TRUE(ok);
+            EXPECT_NEAR(shown, label.value * perMm, rounding * 1.01);
+            EXPECT_EQ(label.text.startsWith(QLatin1Char('+')), label.value > 0.0);
+            const QPointF marker = p.markers.at(label.index);
+            EXPECT_LT(std::hypot(label.at.x() - marker.x(), label.at.y() - marker.y()), 12.0);
+        }
+        EXPECT_GT(*highest, *lowest);
+
+        // The scale bar: a round length (1, 2 or 5 times a power of ten) of deviation, drawn at
+        // the magnification and the picture's scale.
+        const QStringList words = p.barText.split(QLatin1Char(' '));
+        ASSERT_EQ(words.size(), 2) << qPrintable(p.barText);
+        bool ok = false;
+        const double length = words.at(0).toDouble(&ok);
+        ASSERT_TRUE(ok) << qPrintable(p.barText);
+        ASSERT_GT(length, 0.0);
+        const double mantissa = length / std::pow(10.0, std::floor(std::log10(length) + 1e-9));
+        EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 ||
+                    std::abs(mantissa - 5) < 1e-6)
+            << length;
+        const double mmPerUnit = words.at(1) == QLatin1String("in")   ? 25.4
+                                 : words.at(1) == QLatin1String("mm") ? 1.0
+                                 : words.at(1) == QStringLiteral("\u00b5m")
+                                     ? 0.001
+                                     : std::numeric_limits<double>::quiet_NaN();
+        ASSERT_EQ(words.at(1) == QLatin1String("in"), c.inches) << qPrintable(p.barText);
+        const double drawn = p.barRight - p.barLeft;
+        EXPECT_NEAR(drawn, length * mmPerUnit * magnification * p.scale, 0.011);
+        // Long enough to read, short enough to stay beside the legend, under the plot area.
+        EXPECT_GE(drawn, 30.0);
+        EXPECT_LE(drawn, 100.0);
+        EXPECT_NEAR(p.barRight, p.area.right(), 0.011);
     }
 }

@@ -123,6 +123,8 @@ void FakeReportAgent::InternalSendCommand(const Variant &v, const Variant &)
 {
     const QString command = v.toString();
     sent.append(command);
+    if (onCommand)
+        onCommand(command);
     if (command.startsWith(QLatin1String("DT ")) && coreData->value(QStringLiteral("S0")).toLong() == 0)
         recompute(qint16(command.mid(3).toInt()));
 }

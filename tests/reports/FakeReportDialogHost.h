@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // The agent behind the feature report, with the host objects the report reads: the feature
@@ -51,6 +52,9 @@ public:
     automation::DispatchPtr self = reporttest::hostObject(QStringLiteral("Agent"));
 
     QStringList sent;
+    // Called with each command before the host takes it: a test looks at the dialog while the
+    // host works.
+    std::function<void(const QString &)> onCommand;
     QList<KeyboardCall> keyboardCalls;
 
 private:

@@ -88,6 +88,23 @@ QStringList registryValues(const QString &key)
     return texts;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 class InspectionReportTest : public testsupport::UiFixture
 {
 protected:
@@ -686,6 +703,52 @@ TEST_F(InspectionReportTest, TheFormPlotIsDrawnByThePlotComponentWithTheMagnific
         });
         EXPECT_TRUE(shared().IncludeFeatureForm);
         EXPECT_TRUE(agent.appendedCommands().last().startsWith(QLatin1String("RP ")));
+    }
+}
+
+TEST_F(InspectionReportTest, APageThatWaitsForTheHostIsDrawnFirstUnderTheBusyPointer)
+{
+    // What the dialog showed when the host was asked for the page's format.
+    struct Seen
+    {
+        QString command;
+        ui::ScreenPointer pointer = ui::ScreenPointer::Default;
+        bool visible = false;
+        bool painted = false;
+    };
+    // The nominals page, then back to the format page, which restores its own format.
+    const struct
+    {
+        int tab;
+        const char *page;
+        const char *format;
+    } cases[] = {{1, "picAgent(1)", "FM 0,%?#!NPM"}, {0, "picAgent(0)", "FM 0,%?#!ANPMDO"}};
+    QList<Seen> seen;
+    QList<ui::ScreenPointer> after;
+    run([&](FormInspectionRpt &form) {
+        for (const auto &c : cases) {
+            QWidget *page = control(form, QLatin1String(c.page));
+            ASSERT_NE(page, nullptr);
+            const PaintCounter counter(page);
+            agent.onCommand = [&seen, &counter, page](const QString &command) {
+                seen.append({command, ui::screenPointer(), page->isVisible(), counter.paints > 0});
+            };
+            chooseTab(form, c.tab);
+            agent.onCommand = nullptr;
+            after.append(ui::screenPointer());
+        }
+        click(form, QStringLiteral("cmdCancel"));
+    });
+    ASSERT_EQ(seen.size(), 2);
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(cases[i].page);
+        EXPECT_TRUE(seen.at(i).command.startsWith(QLatin1String(cases[i].format)))
+            << qPrintable(seen.at(i).command);
+        EXPECT_EQ(seen.at(i).pointer, ui::ScreenPointer::Hourglass);
+        EXPECT_TRUE(seen.at(i).visible);
+        EXPECT_TRUE(seen.at(i).painted);
+        // The pointer goes back once the host has answered.
+        EXPECT_EQ(after.at(i), ui::ScreenPointer::Default);
     }
 }
 
