@@ -68,6 +68,11 @@ constexpr std::array<FeatureChoice, 7> FeatureChoices{{
 constexpr qint32 FirstFeatureText = 124101;
 
 constexpr qint32 SaveAsTitle = 124069;
+// Why Next waits on this page.
+constexpr qint32 NoDestinationReason = 124295;
+constexpr qint32 NoFeatureTypeReason = 124296;
+constexpr qint32 NoCompensationReason = 124297;
+constexpr qint32 QDataRefusedReason = 124298;
 constexpr qint32 AdditionalInformationCaption = 124076;
 constexpr qint32 QDataInformationCaption = 124078;
 constexpr qint32 FirstQDataLabel = 124079; // PART, PIECE, R
@@ -289,12 +294,17 @@ QWidget *DataOutputPage::prepare(qint16 iStep)
     return m_cmdSave;
 }
 
-bool DataOutputPage::nextAllowed()
+NextVerdict DataOutputPage::nextAllowed()
 {
-    const bool pointsGoSomewhere = !m_txtFileName->text().isEmpty() || m_chkBufferMove->isChecked();
-    const bool featureIncomplete = m_chkBestFit->isChecked() && (m_cboFeatureType->currentText().isEmpty() ||
-                                                                 m_cboCompType->currentText().isEmpty());
-    return pointsGoSomewhere && !featureIncomplete && !qDataRefused();
+    if (m_txtFileName->text().isEmpty() && !m_chkBufferMove->isChecked())
+        return NextVerdict::refuse(LoadText(NoDestinationReason));
+    if (m_chkBestFit->isChecked() && m_cboFeatureType->currentText().isEmpty())
+        return NextVerdict::refuse(LoadText(NoFeatureTypeReason));
+    if (m_chkBestFit->isChecked() && m_cboCompType->currentText().isEmpty())
+        return NextVerdict::refuse(LoadText(NoCompensationReason));
+    if (qDataRefused())
+        return NextVerdict::refuse(LoadText(QDataRefusedReason));
+    return NextVerdict::allow();
 }
 
 bool DataOutputPage::qDataRefused() const

@@ -32,7 +32,7 @@ public:
     void initPageValues() override;
     void loadCaptions() override;
     QWidget *prepare(qint16 iStep) override;
-    bool nextAllowed() override;
+    NextVerdict nextAllowed() override;
 
     // The name offered when no file has been chosen yet: "UNKNOWN" and the next number of the
     // host's program information file. Each call takes a number, whether it is kept or not.

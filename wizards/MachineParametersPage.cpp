@@ -344,14 +344,14 @@ QWidget *MachineParametersPage::prepare(qint16 iStep)
     return plane >= 0 ? m_optWrkPlane[plane] : nullptr;
 }
 
-bool MachineParametersPage::nextAllowed()
+NextVerdict MachineParametersPage::nextAllowed()
 {
     // A text that is not a number raises, which keeps Next disabled as well.
     for (const TrackingParameter &parameter : m_variant.tracking) {
         if (Variant(m_txtDccData[parameter.boxIndex]->text()).toDouble() <= 0.0)
-            return false;
+            return NextVerdict::notAboveZero(LoadText(parameter.labelId));
     }
-    return true;
+    return NextVerdict::allow();
 }
 
 void MachineParametersPage::SetKeywordValue(const QString &tag, const QString &text)

@@ -37,7 +37,7 @@ public:
     void loadCaptions() override;
     QWidget *prepare(qint16 iStep) override;
     // Every tracking value above 0.
-    bool nextAllowed() override;
+    NextVerdict nextAllowed() override;
 
     // Applies a tracking value, named by its box's keyword, to the page's copy and the feature
     // object. A text that is not a number, or a keyword of no tracking box, changes nothing.

@@ -4,6 +4,7 @@
 #include "MotionEditImages.h"
 #include "MotionEditPageNames.h"
 #include "MotionEditVariant.h"
+#include "ToolbarFocus.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardVariant.h"
@@ -54,6 +55,7 @@ const ButtonDesign ButtonDesigns[] = {
 
 constexpr qint32 HeadingGenerated = 113075;
 constexpr qint32 HeadingTaught = 113109;
+constexpr qint32 ColumnTitle = 124299;
 
 // The errors the list raises for a key it does not hold, and for a key it holds already.
 constexpr qint32 ErrElementNotFound = 35601;
@@ -92,8 +94,7 @@ MotionEditPage::MotionEditPage(WizardPageHost &host, int pageIndex, QWidget *par
     ui::placeInTwips(m_tlbMotionEdit, 240, 780, 7725, 480);
 
     m_model = new CommandListModel(this);
-    // The column's title has no text of its own among the system's texts.
-    m_model->setColumnTitle(QStringLiteral("Command"));
+    m_model->setColumnTitle(QStringLiteral("[Command]"));
     m_lvwCommands = new QTreeView(this);
     m_lvwCommands->setObjectName(names::lvwCommands);
     m_lvwCommands->setRootIsDecorated(false);
@@ -130,6 +131,7 @@ void MotionEditPage::createToolbar()
         action->setToolTip(QString::fromLatin1(design.designTooltip));
         m_buttons[size_t(i)] = action;
     }
+    makeToolbarTabReachable(m_tlbMotionEdit);
     connect(m_tlbMotionEdit, &QToolBar::actionTriggered, this, [this](QAction *action) {
         const QString key = action->objectName();
         HandlerErrors::Run([this, &key] { MEButtonClick(key); });
@@ -146,6 +148,7 @@ void MotionEditPage::formLoaded()
 void MotionEditPage::loadCaptions()
 {
     m_lblHeading->setText(LoadText(host().agent().TeachMode() ? HeadingTaught : HeadingGenerated));
+    m_model->setColumnTitle(LoadText(ColumnTitle));
     for (int i = 0; i < ButtonCount; ++i)
         m_buttons[size_t(i)]->setToolTip(LoadText(ButtonDesigns[i].tooltipId));
 }

@@ -5,6 +5,7 @@
 #include "ScanPathImages.h"
 #include "ScanPathPageNames.h"
 #include "ScanPathRules.h"
+#include "ToolbarFocus.h"
 #include "WizardAgent.h"
 #include "WizardPageHost.h"
 #include "WizardState.h"
@@ -33,6 +34,9 @@ using automation::Variant;
 using modStringRes::LoadText;
 
 namespace {
+
+constexpr qint32 IncrementCaption = 124066;
+constexpr qint32 NormalIsZeroReason = 124293;
 
 constexpr const char *BoxTags[ScanPathPage::BoxCount] = {
     "FirstPosition.x",  "FirstPosition.y", "FirstPosition.z",  "SurfaceNormal.i",
@@ -265,6 +269,7 @@ QToolBar *ScanPathPage::makeToolbar(QWidget *parent, const QString &name, bool s
               startPoint ? "[Reset Start Point Values]" : "[Reset End Point Values]");
     if (startPoint && m_rules.startCopiesToEnd)
         addButton(names::keyCopyToEnd, ScanPathImages::copyToEnd(), "[Copy Start Point to End Point]");
+    makeToolbarTabReachable(toolbar);
 
     connect(toolbar, &QToolBar::actionTriggered, this, [this, startPoint](QAction *action) {
         const QString key = action->objectName();
@@ -392,7 +397,7 @@ QWidget *ScanPathPage::prepare(qint16 iStep)
     return m_txtData[FirstPositionBox];
 }
 
-bool ScanPathPage::nextAllowed()
+NextVerdict ScanPathPage::nextAllowed()
 {
     // Every box is read, so that any box not holding a number keeps Next disabled.
     const double increment = numberIn(IncrementBox);
@@ -401,7 +406,11 @@ bool ScanPathPage::nextAllowed()
         if (numberIn(n) != 0.0)
             normalIsZero = false;
     }
-    return increment > 0.0 && !normalIsZero;
+    if (!(increment > 0.0))
+        return NextVerdict::notAboveZero(LoadText(IncrementCaption));
+    if (normalIsZero)
+        return NextVerdict::refuse(LoadText(NormalIsZeroReason));
+    return NextVerdict::allow();
 }
 
 // ---- Values ---------------------------------------------------------------------------------

@@ -52,7 +52,7 @@ public:
     void initPageValues() override;
     void loadCaptions() override;
     QWidget *prepare(qint16 iStep) override;
-    bool nextAllowed() override;
+    NextVerdict nextAllowed() override;
 
     // Applies one value, named by a box's keyword, to the page's copies and the feature object.
     // A text that is not a number changes nothing.

@@ -112,6 +112,8 @@ constexpr ParameterRow ParameterRows[] = {
     {4, 124091, "[Altitude]", UnknownScanPathPage::SpatialAltitudeBox, "0.0100"},
 };
 
+constexpr qint32 IncrementCaption = 124066;
+constexpr qint32 TargetsCaption = 124067;
 constexpr qint32 SoftProbeHeading = 124060;
 constexpr qint32 TouchProbeHeading = 124070;
 constexpr qint32 OtherCaption = 124068;
@@ -252,13 +254,15 @@ QWidget *UnknownScanPathPage::prepare(qint16 iStep)
     return m_txtData[FirstPositionBox];
 }
 
-bool UnknownScanPathPage::nextAllowed()
+NextVerdict UnknownScanPathPage::nextAllowed()
 {
     // Every box read raises for a text that is not a number, which keeps Next disabled.
     const double increment = numberIn(SpatialIncrementBox);
     if (!(increment > 0.0))
-        return false;
-    return !softProbe() || numberIn(TargetsBox) > 0.0;
+        return NextVerdict::notAboveZero(LoadText(IncrementCaption));
+    if (softProbe() && !(numberIn(TargetsBox) > 0.0))
+        return NextVerdict::notAboveZero(LoadText(TargetsCaption));
+    return NextVerdict::allow();
 }
 
 void UnknownScanPathPage::returnedFromAdvancedSettings()

@@ -36,7 +36,7 @@ public:
     void initPageValues() override;
     void loadCaptions() override;
     QWidget *prepare(qint16 iStep) override;
-    bool nextAllowed() override;
+    NextVerdict nextAllowed() override;
     void returnedFromAdvancedSettings() override;
     void machineAltitudeChanged(const QString &text) override;
 

@@ -1,6 +1,7 @@
 #include "WizardFrame.h"
 
 #include "MotionEditView.h"
+#include "NextVerdict.h"
 #include "PageFactory.h"
 #include "SidePicture.h"
 #include "WizardAgent.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -55,6 +57,21 @@ constexpr QRect TabStripArea(2070, 600, 8160, 5835);
 
 constexpr int StartDelayMs = 1;
 constexpr qint32 NoHelpFileMessage = 113030;
+constexpr qint32 NotANumberReason = 124294;
+
+// The navigation buttons answer to Alt and their first letter unless their text names another
+// key. Cancel's text is shared with the message boxes, where Esc is its key, so its accelerator
+// is added here rather than in the string table.
+QString withAccelerator(const QString &text)
+{
+    if (text.contains(QLatin1Char('&')))
+        return text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLetterOrNumber())
+            return text.left(i) + QLatin1Char('&') + text.mid(i);
+    }
+    return text;
+}
 
 QPushButton *makeButton(QWidget *parent, QLatin1String name, const QString &designText, int left, int top)
 {
@@ -124,6 +141,9 @@ void WizardFrame::createFrameControls()
     connect(m_cmdNext, &QPushButton::clicked, this, &WizardFrame::cmdNextClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &WizardFrame::cmdCancelClicked);
     connect(m_cmdHelp, &QPushButton::clicked, this, &WizardFrame::cmdHelpClicked);
+    // F1 asks for the help of the page shown, as the Help button does.
+    auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, &WizardFrame::cmdHelpClicked);
 
     m_line1 = makeSeparatorLine(this, names::Line1, SeparatorTop, QPalette::Dark);
     m_line2 = makeSeparatorLine(this, names::Line2, SeparatorLightTop, QPalette::Light);
@@ -237,9 +257,9 @@ void WizardFrame::formLoad()
         page->hide();
 
     setWindowTitle(LoadText(m_variant.captionId));
-    m_cmdBack->setText(LoadText(110009));
-    m_cmdNext->setText(LoadText(110010));
-    m_cmdCancel->setText(LoadText(110005));
+    m_cmdBack->setText(withAccelerator(LoadText(110009)));
+    m_cmdNext->setText(withAccelerator(LoadText(110010)));
+    m_cmdCancel->setText(withAccelerator(LoadText(110005)));
     m_cmdHelp->setText(LoadText(110008));
 
     if (m_variant.advancedSettings) {
@@ -334,14 +354,17 @@ void WizardFrame::UpdateNavButtons()
 void WizardFrame::UpdateNavButtons(int pageIndex)
 {
     const ui::ScreenPointerGuard busy(ui::ScreenPointer::Hourglass);
-    bool allowed = false;
+    NextVerdict verdict;
     try {
-        allowed = m_picAgent.at(pageIndex)->nextAllowed();
+        verdict = m_picAgent.at(pageIndex)->nextAllowed();
     } catch (const automation::AutomationError &) {
-        // A box that does not hold a number makes the page incomplete; the box itself shows why.
-        allowed = false;
+        // A box that does not hold a number makes the page incomplete.
+        verdict = NextVerdict::refuse(LoadText(NotANumberReason));
     }
+    const bool allowed = verdict.allowed;
     m_cmdNext->setEnabled(allowed);
+    // A disabled Next says what the page still waits for; an enabled one needs no explanation.
+    m_cmdNext->setToolTip(verdict.reason);
     m_cmdBack->setEnabled(agent().OkToBack());
     if (allowed) {
         // Claimed afresh: a button that took the focus meanwhile has taken over the default, and

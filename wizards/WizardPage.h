@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NextVerdict.h"
+
 #include <QWidget>
 
 class WizardPageHost;
@@ -27,9 +29,9 @@ public:
     virtual QWidget *prepare(qint16 iStep) = 0;
     // Toolbar pictures, loaded on a page load while they are pending.
     virtual void loadToolbarImages() {}
-    // Whether the page is complete enough for Next. A value that cannot be read as a number
-    // raises, and the form then keeps Next disabled.
-    virtual bool nextAllowed() { return true; }
+    // Whether the page is complete enough for Next, and if not, the reason the operator is shown.
+    // A value that cannot be read as a number raises, and the form then keeps Next disabled.
+    virtual NextVerdict nextAllowed() { return NextVerdict::allow(); }
     // The unknown scan wizard came back from its advanced pages to this page. Its scan path page
     // sets up its direction options again for the probe now chosen (touch or soft).
     virtual void returnedFromAdvancedSettings() {}

@@ -19,6 +19,18 @@ QRect toPixels(const QRect &twips);
 void placeInTwips(QWidget *control, int left, int top, int width, int height);
 void placeInTwips(QWidget *control, const QRect &twips);
 
+// Widens a control whose caption does not fit its design width any more (a translation, a larger
+// font): buttons, check boxes, option buttons and one-line labels. The control keeps its place:
+// it grows to the right, a right-aligned label to the left, a centred one to both sides, and is
+// moved back only as far as needed to stay inside its parent. A control that grew is raised, so
+// its caption reads in full over a neighbour it now reaches. A caption that fits changes nothing.
+// Every control placed by placeInTwips is fitted when it is shown and when its font changes.
+void fitCaption(QWidget *control);
+
+// The width a control needs to show its caption in full, in pixels; 0 for a control without a
+// caption of one line.
+int captionWidth(const QWidget *control);
+
 // A button of a row and its width in twips.
 struct RowButton
 {

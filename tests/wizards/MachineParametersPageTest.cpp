@@ -628,20 +628,27 @@ TEST_F(MachineParametersPageTest, NextNeedsBothTrackingValuesAboveZero)
     auto *next = control(frame::cmdNext);
     EXPECT_FALSE(next->isEnabled());
 
+    EXPECT_EQ(next->toolTip(), QStringLiteral("Speed must be greater than 0"));
+
     struct Step
     {
         int box;
         const char *typed;
         bool next;
+        const char *reason; // the disabled Next's tooltip
     };
-    const Step steps[] = {
-        {2, "3", true}, {3, "0", false}, {3, "0.25", true}, {2, "", false}, {2, ".5", true}};
+    const Step steps[] = {{2, "3", true, ""},
+                          {3, "0", false, "Move Target Zone must be greater than 0"},
+                          {3, "0.25", true, ""},
+                          {2, "", false, "Every box must hold a number"},
+                          {2, ".5", true, ""}};
     for (const Step &step : steps) {
         box(step.box)->setFocus(Qt::TabFocusReason);
         box(step.box)->selectAll();
         QTest::keyClick(box(step.box), Qt::Key_Backspace);
         QTest::keyClicks(box(step.box), QLatin1String(step.typed));
         EXPECT_EQ(next->isEnabled(), step.next) << step.box << " " << step.typed;
+        EXPECT_EQ(next->toolTip(), QLatin1String(step.reason)) << step.box << " " << step.typed;
     }
 }
 

@@ -197,7 +197,8 @@ TEST_F(MotionEditPageTest, LoadShowsTheAgentsLinesWithKeysIconsTagsAndFocus)
     EXPECT_EQ(lineData(6, CommandListModel::TagRole).toString(), QStringLiteral("END"));
     EXPECT_FALSE(lineData(0, Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(page()->MESolveKey(), QStringLiteral("100000001"));
-    EXPECT_EQ(list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Command"));
+    EXPECT_EQ(list()->model()->headerData(0, Qt::Horizontal).toString(), LoadText(124299));
+    EXPECT_EQ(LoadText(124299), QStringLiteral("Command"));
 
     // The column fits the icon and the longest command, with 5 mm more to spare.
     const int textWidth = QFontMetrics(list()->font()).horizontalAdvance(m_agent.longestText);

@@ -259,10 +259,17 @@ TEST_F(WizardFormTest, CaptionsComeFromTheStringTablesOncePerPage)
     initialize(WizardKind::TouchScan);
     showActive();
     load(1);
+    // Next and Cancel take their first letter as accelerator; Back and Help name theirs.
+    const QList<QPair<QString, QString>> accelerated{
+        {names::cmdBack, LoadText(110009)},
+        {names::cmdNext, QLatin1Char('&') + LoadText(110010)},
+        {names::cmdCancel, QLatin1Char('&') + LoadText(110005)},
+    };
+    for (const auto &[name, text] : accelerated) {
+        EXPECT_EQ(text.count(QLatin1Char('&')), 1) << qPrintable(name);
+        EXPECT_EQ(captionOf(control(name)), text) << qPrintable(name);
+    }
     const QList<QPair<QString, qint32>> captions{
-        {names::cmdBack, 110009},
-        {names::cmdNext, 110010},
-        {names::cmdCancel, 110005},
         {names::cmdHelp, 110008},
         {ControlName(names::lblHeading, 0), 113042},
         {names::fraMode, 113043},
