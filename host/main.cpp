@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -197,28 +196,31 @@ int main(int argc, char **argv)
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);
         const int points = parser.value(screenshotPointsOption).toInt();
-        const auto shoot = [&window, &session, file, &exitCode] {
-            // The screen's own pixels where there is a screen (X), else the window drawn by itself.
-            QScreen *screen = window.screen();
-            const QPixmap picture = QGuiApplication::platformName() == QLatin1String("offscreen") || !screen
-                                        ? window.grab()
-                                        : screen->grabWindow(window.winId());
-            if (!picture.save(file)) {
+        // The window drawn by itself, at once: the touches come many to a turn of the event loop,
+        // and a picture of the screen would show them only after the next repaint.
+        bool shot = false;
+        const auto shoot = [&window, &session, &shot, file, &exitCode] {
+            if (shot)
+                return;
+            shot = true;
+            if (!window.grab().save(file)) {
                 std::fprintf(stderr, "tramiq-host: cannot write the screenshot %s\n", qPrintable(file));
                 exitCode = 1;
             }
-            // The agent goes first, so that every event loop of its run is left.
-            session.terminateAgent();
-            QCoreApplication::exit(exitCode);
+            // Ended from the event loop, not from within the machine's command: the agent goes
+            // first, so that every event loop of its run is left.
+            QTimer::singleShot(0, &window, [&session, &exitCode] {
+                session.terminateAgent();
+                QCoreApplication::exit(exitCode);
+            });
         };
         if (points > 0) {
             auto touched = std::make_shared<int>(0);
             QObject::connect(&session, &host::HostSession::pointsTouched, &window,
                              [touched, points, shoot](const QList<host::ScanPoint> &added) {
-                                 const bool before = *touched >= points;
                                  *touched += int(added.size());
-                                 if (!before && *touched >= points)
-                                     QTimer::singleShot(300, shoot); // let the window draw them first
+                                 if (*touched >= points)
+                                     shoot();
                              });
         }
         QObject::connect(&window, &host::HostWindow::scriptFinished, &window,
@@ -226,7 +228,7 @@ int main(int argc, char **argv)
                              if (code != 0)
                                  exitCode = code;
                              if (points == 0)
-                                 QTimer::singleShot(300, shoot);
+                                 shoot();
                          });
     }
     if (parser.isSet(demoOption))

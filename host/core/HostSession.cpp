@@ -467,16 +467,22 @@ QList<ScanPoint> plannedTouches(const Variant &command, bool inches)
         const QString line = text.toString().trimmed();
         if (line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper() != QLatin1String("VT"))
             continue;
-        const QStringList fields =
+        QStringList fields =
             line.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).split(QLatin1Char(','));
+        // An inserted touch names its probe compensation last ("NV", "CV").
+        if (fields.size() == 7) {
+            const QString word = fields.constLast().trimmed().toUpper();
+            if (word == QLatin1String("NV") || word == QLatin1String("CV"))
+                fields.removeLast();
+        }
         QList<double> numbers;
-        for (const QString &field : fields) {
+        for (const QString &field : std::as_const(fields)) {
             const std::optional<double> value = CommandNumber::read(field);
             if (!value)
                 break;
             numbers.append(*value);
         }
-        if (numbers.size() < 3)
+        if (numbers.size() != fields.size() || (numbers.size() != 3 && numbers.size() != 6))
             continue;
         ScanPoint point;
         point.x = numbers.at(0) * scale;
