@@ -13,10 +13,12 @@
 
 #include "platform/ui/OffscreenPlatform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -85,6 +87,22 @@ int main(int argc, char **argv)
             "or \"none\" for the imaginary plane and boss. Default: the demo part in the window, "
             "none with --script (a script chooses with Machine.Part)."),
         QStringLiteral("file"));
+    const QCommandLineOption demoOption(
+        QStringLiteral("play-demo"),
+        QStringLiteral("In the window, play the demo (File > Play Demo) at once."));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"),
+        QStringLiteral("With the window, save a picture of it to <file> and end: once the demo or script "
+                       "played from the menu ends, or with --screenshot-points once that many points are "
+                       "touched."),
+        QStringLiteral("file"));
+    const QCommandLineOption screenshotPointsOption(
+        QStringLiteral("screenshot-points"),
+        QStringLiteral("Take the --screenshot after <n> touched points."), QStringLiteral("n"),
+        QStringLiteral("0"));
+    parser.addOption(demoOption);
+    parser.addOption(screenshotOption);
+    parser.addOption(screenshotPointsOption);
     parser.addOption(scriptOption);
     parser.addOption(partOption);
     parser.addOption(workspaceOption);
@@ -154,6 +172,7 @@ int main(int argc, char **argv)
         std::unique_ptr<host::HostWindow> window;
         if (parser.isSet(windowOption)) {
             window = std::make_unique<host::HostWindow>(&session, &agentsDesk);
+            window->setScriptDesks(desks);
             window->show();
         }
         QObject::connect(session.transcript(), &host::Transcript::lineAdded, &printLine);
@@ -174,6 +193,50 @@ int main(int argc, char **argv)
     }
 
     host::HostWindow window(&session, &agentsDesk);
+    window.setScriptDesks(desks);
     window.show();
-    return app.exec();
+    int exitCode = 0;
+    if (parser.isSet(screenshotOption)) {
+        const QString file = parser.value(screenshotOption);
+        const int points = parser.value(screenshotPointsOption).toInt();
+        // The window drawn by itself, at once: the touches come many to a turn of the event loop,
+        // and a picture of the screen would show them only after the next repaint.
+        bool shot = false;
+        const auto shoot = [&window, &session, &shot, file, &exitCode] {
+            if (shot)
+                return;
+            shot = true;
+            if (!window.grab().save(file)) {
+                std::fprintf(stderr, "tramiq-host: cannot write the screenshot %s\n", qPrintable(file));
+                exitCode = 1;
+            }
+            // Ended from the event loop, not from within the machine's command: the agent goes
+            // first, so that every event loop of its run is left.
+            QTimer::singleShot(0, &window, [&session, &exitCode] {
+                session.terminateAgent();
+                QCoreApplication::exit(exitCode);
+            });
+        };
+        if (points > 0) {
+            auto touched = std::make_shared<int>(0);
+            QObject::connect(&session, &host::HostSession::pointsTouched, &window,
+                             [touched, points, shoot](const QList<host::ScanPoint> &added) {
+                                 *touched += int(added.size());
+                                 if (*touched >= points)
+                                     shoot();
+                             });
+        }
+        QObject::connect(&window, &host::HostWindow::scriptFinished, &window,
+                         [shoot, points, &exitCode](int code) {
+                             if (code != 0)
+                                 exitCode = code;
+                             if (points == 0)
+                                 shoot();
+                         });
+    }
+    if (parser.isSet(demoOption))
+        QTimer::singleShot(
+            0, &window, [&window] { window.findChild<QAction *>(QStringLiteral("actPlayDemo"))->trigger(); });
+    const int code = app.exec();
+    return exitCode != 0 ? exitCode : code;
 }

@@ -17,6 +17,9 @@
 
 #include "host/results/FeaturePlot.h"
 #include "host/results/PlotUnknown.h"
+#include "host/results/ScanDataFile.h"
+
+#include "support/CommandNumber.h"
 
 #include "platform/automation/ClassFactory.h"
 #include "platform/io/ApplicationDirectory.h"
@@ -111,13 +114,16 @@ HostSession::HostSession(const Options &options, QObject *parent)
     m_machine->setTouchRecorder([this](const ScanPoint &point) {
         if (m_feature)
             m_results->recordPoint(*m_feature, point);
+        Q_EMIT pointsTouched({point});
     });
     m_machine->setScanRecorder([this](const QList<ScanPoint> &points) {
         if (m_feature)
             m_results->recordPoints(*m_feature, points);
+        Q_EMIT pointsTouched(points);
     });
     m_machine->setErrorReporter([this](qint32 status, const QString &why) {
         m_transcript->add(QStringLiteral("machine-error %1 %2").arg(status).arg(why));
+        Q_EMIT machineError(status, why);
     });
     // "GT <tip>" reads the tip from the probe file PROBESKEY names, as it stands when the command runs.
     m_machine->setTipReader([this](const QString &tip, double *diameterMm) {
@@ -445,6 +451,55 @@ void HostSession::monitorEvent(const Variant &kind, const Variant &event)
 
 // ---- Commands ----------------------------------------------------------------------------------
 
+namespace {
+
+// The vector touches of a command, as the machine will read them (a point and, when given, its
+// direction), converted to millimetres. Texts it will refuse are left out: they touch nothing.
+QList<ScanPoint> plannedTouches(const Variant &command, bool inches)
+{
+    QList<ScanPoint> points;
+    const automation::VariantArray texts =
+        command.isArray() ? command.toArray() : automation::VariantArray{command};
+    const double scale = inches ? 25.4 : 1.0;
+    for (const Variant &text : texts) {
+        if (!text.isString())
+            continue;
+        const QString line = text.toString().trimmed();
+        if (line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper() != QLatin1String("VT"))
+            continue;
+        QStringList fields =
+            line.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).split(QLatin1Char(','));
+        // An inserted touch names its probe compensation last ("NV", "CV").
+        if (fields.size() == 7) {
+            const QString word = fields.constLast().trimmed().toUpper();
+            if (word == QLatin1String("NV") || word == QLatin1String("CV"))
+                fields.removeLast();
+        }
+        QList<double> numbers;
+        for (const QString &field : std::as_const(fields)) {
+            const std::optional<double> value = CommandNumber::read(field);
+            if (!value)
+                break;
+            numbers.append(*value);
+        }
+        if (numbers.size() != fields.size() || (numbers.size() != 3 && numbers.size() != 6))
+            continue;
+        ScanPoint point;
+        point.x = numbers.at(0) * scale;
+        point.y = numbers.at(1) * scale;
+        point.z = numbers.at(2) * scale;
+        if (numbers.size() >= 6) {
+            point.i = numbers.at(3);
+            point.j = numbers.at(4);
+            point.k = numbers.at(5);
+        }
+        points.append(point);
+    }
+    return points;
+}
+
+} // namespace
+
 qint32 HostSession::postCommand(const Variant &command, bool reportError)
 {
     checkCommand(command, "CommandPost");
@@ -454,6 +509,8 @@ qint32 HostSession::postCommand(const Variant &command, bool reportError)
     m_transcript->add(QStringLiteral("post %1 %2").arg(id).arg(Transcript::format(command)));
     Q_EMIT commandPosted(id);
     Q_EMIT pendingCommandsChanged(pendingCommands());
+    if (const QList<ScanPoint> planned = plannedTouches(command, m_machine->inches()); !planned.isEmpty())
+        Q_EMIT touchesPlanned(planned);
     if (!m_holding)
         schedule(id);
     return id;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/results/ScanDataFile.h"
 #include "platform/automation/Dispatch.h"
 
 #include <QList>
@@ -166,6 +167,13 @@ Q_SIGNALS:
     void commandCompleted(qint32 id);
     void commandAborted(qint32 id);
     void pendingCommandsChanged(int count);
+    // For the window's view of the part: the vector touches ("VT") of a command just posted, where
+    // the agent means to touch (millimetres, the direction as written), ...
+    void touchesPlanned(const QList<host::ScanPoint> &points);
+    // ... the points the machine recorded as it ran them (millimetres) ...
+    void pointsTouched(const QList<host::ScanPoint> &points);
+    // ... and each error the machine ended a command with.
+    void machineError(qint32 status, const QString &why);
 
 private:
     struct Pending

@@ -1,6 +1,11 @@
 #include "HostWindow.h"
 
+#include "EventLog.h"
+#include "MachinePanel.h"
+#include "PartView.h"
 #include "ReportView.h"
+#include "ScriptParser.h"
+#include "ScriptRunner.h"
 #include "host/desk/OperatorDesk.h"
 
 #include "host/core/HostResults.h"
@@ -9,18 +14,29 @@
 #include "host/core/Transcript.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/io/ApplicationDirectory.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace host {
@@ -37,6 +53,14 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     , m_lblAgent(new QLabel(this))
     , m_txtTranscript(new QPlainTextEdit(this))
     , m_lstInstructions(new QListWidget(this))
+    , m_lblPosition(new QLabel(this))
+    , m_picPlaneView(new PartView(this))
+    , m_picIsoView(new PartView(this))
+    , m_machinePanel(new MachinePanel(session, this))
+    , m_txtEvents(new EventLog(session, this))
+    , m_tabLog(new QTabWidget(this))
+    , m_poll(new QTimer(this))
+    , m_scriptDesks{desk}
 {
     setObjectName(QStringLiteral("HostWindow"));
     setWindowTitle(QStringLiteral("Tramiq substitute CMM host"));
@@ -92,9 +116,40 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     workspace->setObjectName(QStringLiteral("lblWorkspace"));
     workspace->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto *transcriptBox = new QGroupBox(QStringLiteral("Host calls"), this);
-    auto *transcriptLayout = new QVBoxLayout(transcriptBox);
-    transcriptLayout->addWidget(m_txtTranscript);
+    m_lblPosition->setObjectName(QStringLiteral("lblPosition"));
+    m_lblPosition->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_picPlaneView->setObjectName(QStringLiteral("picPlaneView"));
+    m_picIsoView->setObjectName(QStringLiteral("picIsoView"));
+    m_picIsoView->setView(7);
+    auto *fitAll = new QPushButton(QStringLiteral("Fit All"), this);
+    fitAll->setObjectName(QStringLiteral("cmdFitAll"));
+    connect(fitAll, &QPushButton::clicked, this, [this] {
+        m_picPlaneView->fitAll();
+        m_picIsoView->fitAll();
+    });
+    auto *viewBox = new QGroupBox(QStringLiteral("Part, planned touches and touched points"), this);
+    auto *viewLayout = new QVBoxLayout(viewBox);
+    auto *views = new QSplitter(Qt::Horizontal, viewBox);
+    views->addWidget(m_picPlaneView);
+    views->addWidget(m_picIsoView);
+    auto *positionRow = new QHBoxLayout;
+    positionRow->addWidget(m_lblPosition, 1);
+    positionRow->addWidget(fitAll);
+    viewLayout->addLayout(positionRow);
+    viewLayout->addWidget(views, 1);
+    auto *machineBox = new QGroupBox(QStringLiteral("Simulated machine"), this);
+    auto *machineLayout = new QVBoxLayout(machineBox);
+    machineLayout->addWidget(m_machinePanel);
+    auto *top = new QSplitter(Qt::Horizontal, this);
+    top->addWidget(viewBox);
+    top->addWidget(machineBox);
+    top->setStretchFactor(0, 4);
+    top->setStretchFactor(1, 1);
+
+    // The events in plain words first; the raw host calls one tab away.
+    m_tabLog->setObjectName(QStringLiteral("tabLog"));
+    m_tabLog->addTab(m_txtEvents, QStringLiteral("Events"));
+    m_tabLog->addTab(m_txtTranscript, QStringLiteral("Host calls"));
     auto *instructionsBox = new QGroupBox(QStringLiteral("Part-program lines received"), this);
     auto *instructionsLayout = new QVBoxLayout(instructionsBox);
     instructionsLayout->addWidget(m_lstInstructions);
@@ -108,13 +163,17 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     reportLayout->addWidget(m_lblReportView);
     reportLayout->addWidget(m_picReportView, 1);
     auto *results = new QSplitter(Qt::Horizontal, this);
+    results->addWidget(m_tabLog);
     results->addWidget(instructionsBox);
     results->addWidget(reportBox);
+    results->setStretchFactor(0, 2);
+    results->setStretchFactor(1, 1);
+    results->setStretchFactor(2, 1);
     auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(transcriptBox);
+    splitter->addWidget(top);
     splitter->addWidget(results);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(1, 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(agents);
@@ -124,7 +183,8 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
     layout->addWidget(m_lblAgent);
     layout->addWidget(workspace);
     layout->addWidget(splitter, 1);
-    resize(900, 680);
+    createMenu();
+    resize(1200, 860);
 
     for (const QString &line : session->transcript()->lines())
         appendLine(line);
@@ -149,8 +209,190 @@ HostWindow::HostWindow(HostSession *session, OperatorDesk *desk, QWidget *parent
         else
             m_session->release();
     });
+    connect(session, &HostSession::touchesPlanned, this, [this](const QList<ScanPoint> &points) {
+        m_picPlaneView->addPlanned(points);
+        m_picIsoView->addPlanned(points);
+    });
+    connect(session, &HostSession::pointsTouched, this, [this](const QList<ScanPoint> &points) {
+        m_picPlaneView->addTouched(points);
+        m_picIsoView->addTouched(points);
+    });
+    // Each agent's run is drawn afresh.
+    connect(session, &HostSession::agentStarted, this, [this] {
+        m_picPlaneView->clearPoints();
+        m_picIsoView->clearPoints();
+    });
+    connect(session, &HostSession::commandCompleted, this, &HostWindow::showMachine);
+    // Scripts and the agents' prompts change the machine too; a poll catches all of it.
+    m_poll->setInterval(150);
+    connect(m_poll, &QTimer::timeout, this, &HostWindow::showMachine);
+    m_poll->start();
     updateState();
     showPart();
+    showMachine();
+}
+
+QString HostWindow::demoScriptPath()
+{
+    return QDir(io::applicationDirectory()).filePath(QStringLiteral("demo.script"));
+}
+
+void HostWindow::createMenu()
+{
+    auto *menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("mnuHost"));
+    layout()->setMenuBar(menuBar);
+    const auto add = [this](QMenu *menu, const char *name, const QString &text, auto slot) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QMenu *file = menuBar->addMenu(QStringLiteral("&File"));
+    m_actOpenScript = add(file, "actOpenScript", QStringLiteral("&Open Script..."), &HostWindow::openScript);
+    m_actPlayDemo =
+        add(file, "actPlayDemo", QStringLiteral("Play &Demo"), [this] { playScript(demoScriptPath()); });
+    add(file, "actSaveTranscript", QStringLiteral("&Save Transcript..."), &HostWindow::askSaveTranscript);
+    file->addSeparator();
+    add(file, "actClose", QStringLiteral("&Close"), &QWidget::close);
+    QMenu *help = menuBar->addMenu(QStringLiteral("&Help"));
+    add(help, "actHelp", QStringLiteral("&Help"), &HostWindow::showHelp);
+    add(help, "actAbout", QStringLiteral("&About"), &HostWindow::showAbout);
+}
+
+bool HostWindow::playScript(const QString &file)
+{
+    if (m_runner) {
+        m_txtEvents->add(QStringLiteral("A script is playing already; %1 waits").arg(file));
+        return false;
+    }
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) {
+        m_txtEvents->add(QStringLiteral("Cannot read the script %1: %2").arg(file, input.errorString()));
+        return false;
+    }
+    ScriptParser script;
+    if (!script.parse(QString::fromUtf8(input.readAll()))) {
+        m_txtEvents->add(QStringLiteral("The script %1 has a mistake in line %2: %3")
+                             .arg(file)
+                             .arg(script.errorLineNumber())
+                             .arg(script.errorString()));
+        return false;
+    }
+    m_runner = new ScriptRunner(m_session, m_scriptDesks, script.lines(), file, this);
+    m_actOpenScript->setEnabled(false);
+    m_actPlayDemo->setEnabled(false);
+    m_txtEvents->add(QStringLiteral("Playing the script %1").arg(file));
+    connect(m_runner, &ScriptRunner::finished, this, [this, file](int exitCode) {
+        m_txtEvents->add(exitCode == 0
+                             ? QStringLiteral("The script %1 ran to its end").arg(file)
+                             : QStringLiteral("The script %1 failed: %2").arg(file, m_runner->errorString()));
+        m_runner->deleteLater();
+        m_runner.clear();
+        m_actOpenScript->setEnabled(true);
+        m_actPlayDemo->setEnabled(true);
+        Q_EMIT scriptFinished(exitCode);
+    });
+    m_runner->start();
+    return true;
+}
+
+bool HostWindow::isPlayingScript() const
+{
+    return !m_runner.isNull();
+}
+
+void HostWindow::openScript()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open Script"), QString(),
+                                     QStringLiteral("Operator scripts (*.script);;All files (*)"));
+    if (!file.isEmpty())
+        playScript(file);
+}
+
+bool HostWindow::saveTranscript(const QString &file)
+{
+    QSaveFile output(file);
+    if (output.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        for (const QString &line : m_session->transcript()->lines())
+            output.write(line.toUtf8() + '\n');
+        if (output.commit()) {
+            m_txtEvents->add(QStringLiteral("Transcript saved to %1").arg(file));
+            return true;
+        }
+    }
+    m_txtEvents->add(QStringLiteral("Cannot save the transcript to %1: %2").arg(file, output.errorString()));
+    return false;
+}
+
+void HostWindow::askSaveTranscript()
+{
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save Transcript"),
+                                                      QStringLiteral("transcript.txt"),
+                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (!file.isEmpty())
+        saveTranscript(file);
+}
+
+void HostWindow::showHelp()
+{
+    // The project's README beside the program, else a few words.
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("HostHelp"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Tramiq host: help"));
+    auto *text = new QTextBrowser(dialog);
+    text->setObjectName(QStringLiteral("txtHelp"));
+    text->setOpenExternalLinks(true);
+    QFile readme(QDir(io::applicationDirectory()).filePath(QStringLiteral("README.md")));
+    if (readme.open(QIODevice::ReadOnly))
+        text->setMarkdown(QString::fromUtf8(readme.readAll()));
+    else
+        text->setPlainText(QStringLiteral(
+            "Start an agent with its button and follow its wizard. The view shows the part, the touches "
+            "the agent planned and the points the machine touched; File > Play Demo plays a scan of the "
+            "demo part. The events list what happened; the host calls tab holds the raw transcript."));
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(text);
+    dialog->resize(760, 640);
+    dialog->show();
+}
+
+void HostWindow::showAbout()
+{
+    QMessageBox::about(
+        this, QStringLiteral("About the Tramiq host"),
+        QStringLiteral("Tramiq substitute CMM host\n\nA simulated coordinate-measuring "
+                       "machine and its host, for trying and testing the Tramiq scan agents."));
+}
+
+void HostWindow::showMachine()
+{
+    const Machine &machine = m_session->machine();
+    const bool inches = machine.inches();
+    const double scale = inches ? 1 / 25.4 : 1.0;
+    const QString unit = inches ? QStringLiteral("in") : QStringLiteral("mm");
+    const int decimals = inches ? 4 : 3;
+    const auto number = [&](double millimetres) {
+        return QString::number(millimetres * scale, 'f', decimals);
+    };
+    m_lblPosition->setText(
+        QStringLiteral("X %1   Y %2   Z %3 %4     Probe diameter %5 %4     %6")
+            .arg(number(machine.x()), number(machine.y()), number(machine.z()), unit,
+                 number(machine.probeDiameter()),
+                 machine.onLine() ? QStringLiteral("On line (DCC)") : QStringLiteral("Off line (manual)")));
+    const Eigen::Vector3d probe(machine.x(), machine.y(), machine.z());
+    m_picPlaneView->setProbe(probe, machine.probeDiameter());
+    m_picIsoView->setProbe(probe, machine.probeDiameter());
+    if (machine.plane() != m_shownPlane) {
+        m_shownPlane = machine.plane();
+        const QString plane = m_shownPlane.toUpper();
+        m_picPlaneView->setView(plane == QLatin1String("ZX") ? 2 : plane == QLatin1String("YZ") ? 5 : 1);
+    }
+    if (machine.part() != m_shownPart)
+        showPart();
+    m_machinePanel->refresh();
 }
 
 QStringList HostWindow::agentProgIds()
@@ -203,6 +445,9 @@ void HostWindow::openPart()
 void HostWindow::showPart()
 {
     m_txtPart->setText(m_session->machine().partPath());
+    m_shownPart = m_session->machine().part();
+    m_picPlaneView->setPart(m_shownPart);
+    m_picIsoView->setPart(m_shownPart);
 }
 
 void HostWindow::appendLine(const QString &line)

@@ -43,6 +43,7 @@ PartGeometry::~PartGeometry() = default;
 std::unique_ptr<PartGeometry> PartGeometry::fromShape(const TopoDS_Shape &shape)
 {
     std::unique_ptr<PartGeometry> geometry(new PartGeometry);
+    geometry->m_shape = shape;
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     geometry->m_faces.reserve(faces.Extent());

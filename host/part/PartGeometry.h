@@ -39,6 +39,10 @@ public:
     PartModel::Nearest nearest(const Eigen::Vector3d &point) const;
     int faceAt(const Eigen::Vector3d &point, double tolerance) const;
 
+    // What the part was made from, for drawing it: the B-rep (null for a mesh) or the mesh.
+    const TopoDS_Shape &shape() const { return m_shape; }
+    const TriangleMesh *mesh() const { return m_mesh.get(); }
+
 private:
     PartGeometry();
     enum class PieceKind { Face, Edge, Vertex, Triangle, MeshEdge, MeshNode };
@@ -59,6 +63,7 @@ private:
     std::vector<std::vector<int>> m_edgeFaces; // the faces beside each edge
     std::vector<Eigen::Vector3d> m_vertices;
     std::unique_ptr<TriangleMesh> m_mesh;
+    TopoDS_Shape m_shape;
     std::vector<std::unique_ptr<BRepClass3d_SolidClassifier>> m_solids; // reused (hence the one-thread rule)
     std::vector<Piece> m_pieces;
     BoxTree m_tree;

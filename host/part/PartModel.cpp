@@ -3,6 +3,16 @@
 #include "host/part/PartGeometry.h"
 #include "host/part/PartReader.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+
+#include <algorithm>
+
 namespace host::part {
 
 PartModel::PartModel(std::unique_ptr<PartGeometry> geometry, const QString &path)
@@ -59,6 +69,43 @@ const PartModel::FaceFeature &PartModel::faceFeature(int face) const
 int PartModel::faceAt(const Eigen::Vector3d &point, double tolerance) const
 {
     return m_geometry->faceAt(point, tolerance);
+}
+
+const std::vector<PartModel::Polyline> &PartModel::edgePolylines() const
+{
+    std::call_once(m_edgesOnce, [this] {
+        if (const TriangleMesh *mesh = m_geometry->mesh()) {
+            m_edges.reserve(mesh->edgeCount());
+            for (int i = 0; i < mesh->edgeCount(); ++i) {
+                const auto [a, b] = mesh->edge(i);
+                m_edges.push_back({mesh->node(a), mesh->node(b)});
+            }
+            return;
+        }
+        // A thousandth of the part's size keeps circles round on screen at any sensible zoom.
+        const Eigen::AlignedBox3d box = m_geometry->bounds();
+        const double size = box.isEmpty() ? 1.0 : box.diagonal().norm();
+        const double deflection = std::max(size * 1e-3, 1e-4);
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(m_geometry->shape(), TopAbs_EDGE, edges);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            const TopoDS_Edge &edge = TopoDS::Edge(edges(i));
+            if (BRep_Tool::Degenerated(edge))
+                continue;
+            const BRepAdaptor_Curve curve(edge);
+            GCPnts_QuasiUniformDeflection points(curve, deflection);
+            if (!points.IsDone() || points.NbPoints() < 2)
+                continue;
+            Polyline line;
+            line.reserve(points.NbPoints());
+            for (int k = 1; k <= points.NbPoints(); ++k) {
+                const gp_Pnt p = points.Value(k);
+                line.emplace_back(p.X(), p.Y(), p.Z());
+            }
+            m_edges.push_back(std::move(line));
+        }
+    });
+    return m_edges;
 }
 
 } // namespace host::part

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class TopoDS_Shape;
 
@@ -75,11 +77,19 @@ public:
     // The face the point (on or within tolerance of the surface) lies on, -1 for none.
     int faceAt(const Eigen::Vector3d &point, double tolerance) const;
 
+    // The part's edges as polylines in millimetres, for drawing it: each B-rep edge followed within
+    // a small share of the part's size, or every edge of a mesh's triangles. Worked out on the first
+    // call and kept.
+    using Polyline = std::vector<Eigen::Vector3d>;
+    const std::vector<Polyline> &edgePolylines() const;
+
 private:
     PartModel(std::unique_ptr<PartGeometry> geometry, const QString &path);
 
     std::unique_ptr<PartGeometry> m_geometry;
     QString m_path;
+    mutable std::once_flag m_edgesOnce;
+    mutable std::vector<Polyline> m_edges;
 };
 
 } // namespace host::part

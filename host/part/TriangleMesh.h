@@ -5,6 +5,7 @@
 #include <Eigen/Geometry>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Poly_Triangulation;
@@ -22,6 +23,8 @@ public:
     int edgeCount() const { return int(m_edges.size()); }
     int nodeCount() const { return int(m_nodes.size()); }
     const Eigen::Vector3d &node(int index) const { return m_nodes[index]; }
+    // The nodes at the ends of the edge.
+    std::pair<int, int> edge(int index) const { return m_edges[index]; }
 
     Eigen::AlignedBox3d triangleBox(int index) const;
     Eigen::AlignedBox3d edgeBox(int index) const;
