@@ -1,6 +1,7 @@
 #include "Machine.h"
 
 #include "CoreData.h"
+#include "MachineText.h"
 
 #include "support/CommandNumber.h"
 
@@ -22,7 +23,9 @@ using automation::Variant;
 
 const QString kSource = QStringLiteral("Machine");
 
-constexpr double kMillimetresPerInch = 25.4;
+constexpr double kMillimetresPerInch = machinetext::MillimetresPerInch;
+using machinetext::invalidValue;
+using machinetext::is;
 constexpr qsizetype kIgnoredKept = 100;
 
 // How far from the origin the probe can touch, in millimetres on each axis: a kilometre, beyond the
@@ -58,17 +61,6 @@ const PlaneAxes *findPlane(const QString &name)
             return &plane;
     }
     return nullptr;
-}
-
-[[noreturn]] void invalidValue(const QString &name, const QString &why)
-{
-    throw automation::AutomationError(380, kSource,
-                                      QStringLiteral("Invalid value for Machine.%1: %2").arg(name, why));
-}
-
-bool is(const QString &name, const char *expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
 }
 
 QString mnemonicOf(const QString &command)

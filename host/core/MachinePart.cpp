@@ -2,6 +2,7 @@
 // the settings that choose them.
 
 #include "Machine.h"
+#include "MachineText.h"
 
 #include "host/part/PartModel.h"
 
@@ -20,19 +21,10 @@ namespace {
 
 using automation::Variant;
 using Vector = std::array<double, 3>;
-
-constexpr double kMillimetresPerInch = 25.4;
-
-bool is(const QString &name, const char *expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
-
-[[noreturn]] void invalidValue(const QString &name, const QString &why)
-{
-    throw automation::AutomationError(380, QStringLiteral("Machine"),
-                                      QStringLiteral("Invalid value for Machine.%1: %2").arg(name, why));
-}
+using machinetext::invalidValue;
+using machinetext::is;
+using machinetext::pointText;
+constexpr double kMillimetresPerInch = machinetext::MillimetresPerInch;
 
 Eigen::Vector3d toEigen(const Vector &v)
 {
@@ -42,13 +34,6 @@ Eigen::Vector3d toEigen(const Vector &v)
 Vector toArray(const Eigen::Vector3d &v)
 {
     return {v.x(), v.y(), v.z()};
-}
-
-QString pointText(const Vector &p, double scale)
-{
-    return QStringLiteral("%1, %2, %3")
-        .arg(QString::number(p[0] * scale, 'g', 10), QString::number(p[1] * scale, 'g', 10),
-             QString::number(p[2] * scale, 'g', 10));
 }
 
 } // namespace

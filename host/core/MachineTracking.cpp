@@ -1,5 +1,6 @@
 // The simulated machine's soft scanning: the analog probe's tracking commands and scan segments.
 #include "Machine.h"
+#include "MachineText.h"
 
 #include "CoreData.h"
 
@@ -15,20 +16,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTracking, "tramiq.host.machine.tracking", QtInfoMsg)
 
-constexpr double kMillimetresPerInch = 25.4;
+constexpr double kMillimetresPerInch = machinetext::MillimetresPerInch;
+using machinetext::pointText;
 const QString kAxes = QStringLiteral("XYZ");
 
 // What follows the mnemonic (and, for an agent call, the component's name).
 QString argumentsOf(const QString &command, int words)
 {
     return command.trimmed().section(QLatin1Char(' '), words, -1, QString::SectionSkipEmpty).trimmed();
-}
-
-QString pointText(const SurfaceTracker::Vector &p, double scale)
-{
-    return QStringLiteral("%1, %2, %3")
-        .arg(QString::number(p[0] * scale, 'g', 10), QString::number(p[1] * scale, 'g', 10),
-             QString::number(p[2] * scale, 'g', 10));
 }
 
 // The index (0, 1, 2) of the working plane's third axis.
