@@ -107,7 +107,8 @@ T *make(QWidget *parent, QLatin1String name, const QRect &twips)
 {
     auto *control = new T(parent);
     control->setObjectName(name);
-    control->setGeometry(ui::toPixels(twips));
+    // Placed so that a caption a translation makes longer widens its control.
+    ui::placeInTwips(control, twips);
     return control;
 }
 
@@ -378,8 +379,9 @@ void FormInspectionRpt::layoutForm()
     const int top = TabArea.bottom() + 1 + Gap;
     ui::placeRowFromRight({{m_cmdHelp, width}, {m_cmdCancel, width}, {m_cmdOK, width}}, TabArea.right() + 1,
                           top, height, Gap);
-    m_cmdRepeat->setGeometry(ui::toPixels(QRect(TabArea.x(), top, width, height)));
-    m_cmdRemeasure->setGeometry(ui::toPixels(QRect(TabArea.x() + width + Gap, top, remeasureWidth, height)));
+    // Placed like the form's other captions, so a translation that needs more room widens them.
+    ui::placeInTwips(m_cmdRepeat, QRect(TabArea.x(), top, width, height));
+    ui::placeInTwips(m_cmdRemeasure, QRect(TabArea.x() + width + Gap, top, remeasureWidth, height));
 
     setFixedSize(ui::toPixelsX(TabArea.width() + 2 * TabArea.x()), ui::toPixelsY(top + height + Gap));
     modUtilities::CenterForm(this);

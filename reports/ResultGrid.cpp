@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -39,7 +41,6 @@ constexpr int RowListUpShift = 30;
 
 constexpr int ColsLeft = Margin + RowTitleWidth;
 constexpr int DataTop = Margin + TitleHeight;
-constexpr int DataWidth = ResultGrid::ColumnSlots * ColumnWidth;
 constexpr int DataHeight = ResultGrid::RowSlots * CellHeight;
 
 constexpr qint16 ActualColumn = 0;
@@ -146,26 +147,48 @@ void ResultGrid::createControls()
 
 void ResultGrid::layoutControls()
 {
-    ui::placeInTwips(m_picCols, ColsLeft, Margin, DataWidth, TitleHeight);
+    m_columnWidth = fittedColumnWidth();
+    const int dataWidth = ColumnSlots * m_columnWidth;
+    ui::placeInTwips(m_picCols, ColsLeft, Margin, dataWidth, TitleHeight);
     ui::placeInTwips(m_picRows, Margin, DataTop, RowTitleWidth, DataHeight);
-    ui::placeInTwips(m_picData, ColsLeft, DataTop, DataWidth, DataHeight);
-    ui::placeInTwips(m_vsResults, ColsLeft + DataWidth, DataTop, ScrollBarWidth, DataHeight);
+    ui::placeInTwips(m_picData, ColsLeft, DataTop, dataWidth, DataHeight);
+    ui::placeInTwips(m_vsResults, ColsLeft + dataWidth, DataTop, ScrollBarWidth, DataHeight);
     for (int j = 0; j < ColumnSlots; ++j)
-        ui::placeInTwips(m_txtColTitle[std::size_t(j)], j * ColumnWidth, 0, ColumnWidth, TitleHeight);
+        ui::placeInTwips(m_txtColTitle[std::size_t(j)], j * m_columnWidth, 0, m_columnWidth, TitleHeight);
     for (int i = 0; i < RowSlots; ++i)
         ui::placeInTwips(m_txtRowTitle[std::size_t(i)], 0, i * CellHeight, RowTitleWidth, CellHeight);
     for (int k = 0; k < CellCount; ++k) {
-        ui::placeInTwips(m_txtData[std::size_t(k)], (k % ColumnSlots) * ColumnWidth,
-                         (k / ColumnSlots) * CellHeight, ColumnWidth, CellHeight);
+        ui::placeInTwips(m_txtData[std::size_t(k)], (k % ColumnSlots) * m_columnWidth,
+                         (k / ColumnSlots) * CellHeight, m_columnWidth, CellHeight);
     }
-    ui::placeInTwips(m_cboColTitle, ColsLeft, Margin, ColumnWidth, ListHeight);
+    ui::placeInTwips(m_cboColTitle, ColsLeft, Margin, m_columnWidth, ListHeight);
     ui::placeInTwips(m_cboRowTitle, Margin - RowListLeftShift, DataTop - RowListUpShift, RowListWidth,
                      ListHeight);
 
-    const QSize size(ui::toPixelsX(ColsLeft + DataWidth + ScrollBarWidth + Margin),
+    const QSize size(ui::toPixelsX(ColsLeft + dataWidth + ScrollBarWidth + Margin),
                      ui::toPixelsY(DataTop + DataHeight + Margin));
     setMinimumSize(size);
     resize(size);
+}
+
+int ResultGrid::fittedColumnWidth() const
+{
+    // All slots get the same width, so the cells stay under their titles whichever column the
+    // operator puts where; the widest name decides.
+    const QLineEdit *title = m_txtColTitle.front();
+    const QFontMetrics metrics = title->fontMetrics();
+    int needed = metrics.horizontalAdvance(m_emptySlotText);
+    for (qint16 i = 0; i < RptResults::Columns; ++i)
+        needed = std::max(needed, metrics.horizontalAdvance(m_results.GetColName(i)));
+    // A line edit draws its text inside its frame and a fixed margin of its own on each side.
+    constexpr int LineEditTextMargin = 2;
+    const QMargins margins = title->textMargins();
+    needed += margins.left() + margins.right() + 2 * LineEditTextMargin +
+              2 * title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, title);
+    int width = ColumnWidth;
+    while (ui::toPixelsX(width) < needed)
+        width += 15;
+    return width;
 }
 
 void ResultGrid::setDecimals(qint16 linearDecimals, qint16 angularDecimals)
@@ -177,6 +200,8 @@ void ResultGrid::setDecimals(qint16 linearDecimals, qint16 angularDecimals)
 void ResultGrid::setEmptySlotText(const QString &text)
 {
     m_emptySlotText = text;
+    // Set once the dialog knows its language: the titles of that language decide the widths.
+    layoutControls();
     for (int j = 0; j < ColumnSlots; ++j)
         setColumnTag(j, m_columnTags[std::size_t(j)]);
     for (int i = 0; i < RowSlots; ++i)

@@ -84,6 +84,9 @@ private:
 
     void createControls();
     void layoutControls();
+    // The width of a column slot in twips: the design's, or wider when a column name (or the
+    // empty slot's text) of the current language needs the room.
+    int fittedColumnWidth() const;
     QString columnTitleText(qint16 tag) const;
     QString rowTitleText(qint16 tag) const;
     void showCell(int k, const QString &text, bool editable, bool outOfTolerance);
@@ -125,6 +128,7 @@ private:
     RptResults &m_results;
     ReportValues &m_values;
     QString m_emptySlotText;
+    int m_columnWidth = 0;
     qint16 m_linearDecimals = 4;
     qint16 m_angularDecimals = 2;
     qint16 m_scrollTop = 0;

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -905,6 +906,49 @@ TEST_F(InspectionReportTest, ButtonsAndFontsFollowTheLargeFormatFlag)
             false, c.large);
     }
     QLocale::setDefault(saved);
+}
+
+TEST_F(InspectionReportTest, PseudoLanguageCaptionsOfTheButtonsAndColumnTitlesAreNotCutOff)
+{
+    qint32 pig = -1;
+    modStringRes::SetLanguage(pig);
+    run([](FormInspectionRpt &form) {
+        // A line edit shows its text inside its frame and a margin of two pixels on each side.
+        const auto fits = [](QLineEdit *title) {
+            const int frame = title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, title);
+            return title->fontMetrics().horizontalAdvance(title->text()) + 2 * frame + 4 <= title->width();
+        };
+        ResultGrid *results = grid(form);
+        int minus = -1;
+        for (int slot = 0; slot < ResultGrid::ColumnSlots; ++slot) {
+            QLineEdit *title = results->columnTitle(slot);
+            EXPECT_TRUE(fits(title)) << qPrintable(title->text());
+            if (title->text() == LoadText(121053))
+                minus = slot;
+        }
+        ASSERT_GE(minus, 0) << "the bilateral columns show Minus Tol";
+        EXPECT_NE(LoadText(121053), QStringLiteral("Minus Tol"));
+        // The cells stay under their titles, and the grid within its page.
+        for (int k = 0; k < ResultGrid::ColumnSlots; ++k) {
+            EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("txtData(%1)").arg(k))->geometry().left(),
+                      results->columnTitle(k)->geometry().left());
+        }
+        EXPECT_LE(results->geometry().right(), results->parentWidget()->width());
+
+        auto *remeasure = control<QPushButton>(form, QStringLiteral("cmdRemeasure"));
+        const int frame = remeasure->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, remeasure);
+        EXPECT_GE(remeasure->width(),
+                  remeasure->fontMetrics().size(Qt::TextShowMnemonic, remeasure->text()).width() + 2 * frame);
+        EXPECT_LT(remeasure->geometry().right(), control(form, QStringLiteral("cmdOK"))->x());
+        // Every check box, "Include Column Headings" among them.
+        for (QCheckBox *box : form.findChildren<QCheckBox *>()) {
+            const int needed = box->fontMetrics().horizontalAdvance(box->text()) +
+                               box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
+                               box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
+            EXPECT_GE(box->width(), needed) << qPrintable(box->objectName());
+        }
+        click(form, QStringLiteral("cmdCancel"));
+    });
 }
 
 } // namespace
