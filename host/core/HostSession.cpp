@@ -14,6 +14,7 @@
 #include "ProbeFile.h"
 #include "ReportGraphicsPublisher.h"
 #include "Transcript.h"
+#include "VirtualCmm.h"
 
 #include "host/results/FeaturePlot.h"
 #include "host/results/PlotUnknown.h"
@@ -95,10 +96,12 @@ HostSession::HostSession(const Options &options, QObject *parent)
     , m_listPlan(std::make_shared<CommandListPlan>())
     , m_coreData(std::make_shared<CoreData>(m_faults))
     , m_machine(std::make_unique<Machine>(m_coreData))
+    , m_backend(std::make_unique<VirtualCmm>(*m_machine))
     , m_context(std::make_shared<Context>(this, m_faults))
     , m_feature(std::make_shared<FeatureObject>(m_faults, m_listPlan))
 {
     m_agentHome = options.agents;
+    connect(m_backend.get(), &MachineBackend::finished, this, &HostSession::machineFinished);
     prepareWorkspace(options);
     m_results = new HostResults(tempDirectory(), this);
     m_featureResults = std::make_unique<FeatureResults>(m_coreData);
@@ -556,6 +559,14 @@ void HostSession::abortCommand(qint32 id)
         resumePending();
         return;
     }
+    if (m_running && m_running->command.id == id) {
+        m_running.reset();
+        m_backend->abort();
+        Q_EMIT commandAborted(id);
+        Q_EMIT pendingCommandsChanged(pendingCommands());
+        resumePending();
+        return;
+    }
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         if (m_pending.at(i).id == id) {
             m_pending.removeAt(i);
@@ -576,13 +587,13 @@ void HostSession::release()
     m_holding = false;
     // A completion may let the agent post again or hold again; take one command at a time. A
     // command that waits for the operator keeps the others back until it is answered.
-    while (!m_pending.isEmpty() && !m_holding && !m_asking)
+    while (!m_pending.isEmpty() && !m_holding && !isBusy())
         complete(m_pending.takeFirst());
 }
 
 int HostSession::pendingCommands() const
 {
-    return int(m_pending.size()) + (m_asking ? 1 : 0);
+    return int(m_pending.size()) + (m_asking ? 1 : 0) + (m_running ? 1 : 0);
 }
 
 QList<qint32> HostSession::pendingIds() const
@@ -590,6 +601,8 @@ QList<qint32> HostSession::pendingIds() const
     QList<qint32> ids;
     if (m_asking)
         ids << m_asking->command.id;
+    if (m_running)
+        ids << m_running->command.id;
     for (const Pending &p : m_pending)
         ids << p.id;
     return ids;
@@ -615,8 +628,9 @@ void HostSession::schedule(qint32 id)
 void HostSession::completeById(qint32 id)
 {
     // A command held meanwhile waits for release(); an aborted or dropped one is gone. While the
-    // operator answers the machine, the others wait and are scheduled again afterwards.
-    if (m_holding || m_asking)
+    // operator answers the machine (or the machine runs one), the others wait and are scheduled
+    // again afterwards.
+    if (m_holding || isBusy())
         return;
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         if (m_pending.at(i).id == id) {
@@ -639,7 +653,7 @@ void HostSession::complete(const Pending &command)
 void HostSession::run(const Pending &command, const QStringList &texts, qsizetype from)
 {
     for (qsizetype i = from; i < texts.size(); ++i) {
-        if (std::optional<Machine::OperatorQuestion> question = m_machine->question(texts.at(i))) {
+        if (std::optional<Machine::OperatorQuestion> question = m_backend->question(texts.at(i))) {
             auto asking = std::make_unique<Asking>();
             asking->command = command;
             asking->texts = texts;
@@ -653,11 +667,53 @@ void HostSession::run(const Pending &command, const QStringList &texts, qsizetyp
             runResultCall(texts.at(i));
         else if (FeatureResults::isCommand(texts.at(i)))
             runFeatureCommand(texts.at(i));
-        else
-            m_machine->execute(Variant(texts.at(i)));
+        else if (!startOnMachine(command, texts, i))
+            return;
     }
     solveWhenScanEnded();
     finish(command.id);
+}
+
+bool HostSession::startOnMachine(const Pending &command, const QStringList &texts, qsizetype index)
+{
+    // Set before the start: a backend may end the text from within start() by failing at once.
+    m_running = Running{command, texts, index};
+    const bool ended = m_backend->start(texts.at(index));
+    if (ended)
+        m_running.reset();
+    return ended;
+}
+
+void HostSession::machineFinished()
+{
+    if (!m_running)
+        return;
+    const Running running = *m_running;
+    m_running.reset();
+    run(running.command, running.texts, running.current + 1);
+    resumePending();
+}
+
+bool HostSession::isBusy() const
+{
+    return m_asking || m_running;
+}
+
+void HostSession::setMachineBackend(std::unique_ptr<MachineBackend> backend)
+{
+    if (m_running) {
+        // The backend before cannot finish it any more: the agent learns it as an abort by the host.
+        const qint32 id = m_running->command.id;
+        m_running.reset();
+        m_backend->abort();
+        m_transcript->add(QStringLiteral("host-abort %1").arg(id));
+        m_context->setLastAbortStatus(true);
+        Q_EMIT commandAborted(id);
+    }
+    m_backend = backend ? std::move(backend) : std::make_unique<VirtualCmm>(*m_machine);
+    connect(m_backend.get(), &MachineBackend::finished, this, &HostSession::machineFinished);
+    Q_EMIT pendingCommandsChanged(pendingCommands());
+    resumePending();
 }
 
 void HostSession::runResultCall(const QString &command)
@@ -733,12 +789,20 @@ void HostSession::answered(bool accepted, const QString &text)
         return;
     }
     if (!accepted)
-        m_machine->declined(command);
+        m_backend->declined(command);
     if (accepted) {
-        const QString problem = m_machine->answer(command, text);
-        if (!problem.isEmpty()) {
+        const MachineBackend::Answered outcome = m_backend->answer(command, text);
+        if (!outcome.problem.isEmpty()) {
             asking->question.defaultText = text;
-            ask(std::move(asking), problem);
+            ask(std::move(asking), outcome.problem);
+            return;
+        }
+        if (!outcome.ended) {
+            // The machine carries the answer out (a real machine's touch): the command goes on
+            // when it has.
+            returnToOperatorWindow();
+            m_running = Running{asking->command, asking->texts, asking->current};
+            Q_EMIT pendingCommandsChanged(pendingCommands());
             return;
         }
     }
@@ -761,7 +825,7 @@ void HostSession::dismissPrompt()
 
 void HostSession::resumePending()
 {
-    if (m_holding || m_asking)
+    if (m_holding || isBusy())
         return;
     for (const Pending &pending : std::as_const(m_pending))
         schedule(pending.id);
@@ -785,6 +849,10 @@ void HostSession::finish(qint32 id)
 
 void HostSession::dropPending()
 {
+    if (m_running) {
+        m_running.reset();
+        m_backend->abort();
+    }
     if (m_pending.isEmpty() && !m_asking)
         return;
     dismissPrompt();

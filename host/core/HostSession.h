@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 
@@ -22,6 +23,7 @@ class FeatureResults;
 class HostFaults;
 class HostResults;
 class Machine;
+class MachineBackend;
 class Transcript;
 
 // The substitute CMM host for one run: its workspace, its host objects (context, core-data
@@ -101,6 +103,11 @@ public:
     // The result array of the measured feature ("SOLVE", "DT", "DV").
     FeatureResults &featureResults() const { return *m_featureResults; }
     Machine &machine() const { return *m_machine; }
+    // What carries out the machine commands: the virtual machine unless a real one was chosen.
+    MachineBackend &machineBackend() const { return *m_backend; }
+    // Hands the machine commands to another backend (the virtual machine when null). A command
+    // the backend before was running is given up.
+    void setMachineBackend(std::unique_ptr<MachineBackend> backend);
     std::shared_ptr<Context> context() const { return m_context; }
     std::shared_ptr<CoreData> coreData() const { return m_coreData; }
     std::shared_ptr<FeatureObject> featureObject() const { return m_feature; }
@@ -182,6 +189,13 @@ private:
         automation::Variant command;
     };
     struct Asking;
+    // A command whose current text runs on the machine (a real machine answers later).
+    struct Running
+    {
+        Pending command;
+        QStringList texts;
+        qsizetype current = 0;
+    };
 
     void prepareWorkspace(const Options &options);
     void seedRegistry();
@@ -198,6 +212,11 @@ private:
     // needs an answer, else completes the command.
     void run(const Pending &command, const QStringList &texts, qsizetype from);
     void finish(qint32 id);
+    // Runs one machine text through the backend; false when it runs on (m_running is then set).
+    bool startOnMachine(const Pending &command, const QStringList &texts, qsizetype index);
+    void machineFinished();
+    // A command waits for the operator or the machine: the others wait behind it.
+    bool isBusy() const;
     void ask(std::unique_ptr<Asking> asking, const QString &problem);
     void answered(bool accepted, const QString &text);
     void dismissPrompt();
@@ -224,6 +243,9 @@ private:
     std::shared_ptr<CommandListPlan> m_listPlan;
     std::shared_ptr<CoreData> m_coreData;
     std::unique_ptr<Machine> m_machine;
+    // Declared after the machine it drives, so it goes first.
+    std::unique_ptr<MachineBackend> m_backend;
+    std::optional<Running> m_running;
     std::shared_ptr<Context> m_context;
     std::shared_ptr<FeatureObject> m_feature;
     bool m_featureHandedOut = false;

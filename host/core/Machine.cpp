@@ -230,9 +230,10 @@ void Machine::executeOne(const QString &command)
     }
 }
 
-void Machine::vectorTouch(const QString &command)
+Machine::VectorTouchCommand Machine::readVectorTouch(const QString &command) const
 {
     // "VT x,y,z[,i,j,k]": each field wholly a finite number, the point within reach.
+    VectorTouchCommand touch;
     QStringList fields =
         command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).split(QLatin1Char(','));
     // An inserted vector touch names its probe compensation last ("NV" nominal, "CV" compensated
@@ -251,25 +252,34 @@ void Machine::vectorTouch(const QString &command)
     }
     const bool read = numbers.size() == fields.size() && (numbers.size() == 3 || numbers.size() == 6);
     if (!read) {
-        fail(
-            CommandRefusedStatus,
+        touch.problem =
             QStringLiteral("\"%1\": a vector touch needs x,y,z or x,y,z,i,j,k (then NV or CV), each a finite "
                            "number")
-                .arg(command));
-        return;
+                .arg(command);
+        return touch;
     }
     const double scale = m_inches ? kMillimetresPerInch : 1.0;
-    const std::array<double, 3> aimed{numbers.at(0) * scale, numbers.at(1) * scale, numbers.at(2) * scale};
-    if (!std::all_of(aimed.cbegin(), aimed.cend(), [](double c) { return std::abs(c) <= kReachMm; })) {
-        fail(CommandRefusedStatus,
-             QStringLiteral("\"%1\": the point is beyond the machine's reach of %2 %3 on each axis")
-                 .arg(command, QString::number(kReachMm / scale, 'g', 10),
-                      m_inches ? QStringLiteral("in") : QStringLiteral("mm")));
-        return;
+    touch.aimed = {numbers.at(0) * scale, numbers.at(1) * scale, numbers.at(2) * scale};
+    if (!std::all_of(touch.aimed.cbegin(), touch.aimed.cend(),
+                     [](double c) { return std::abs(c) <= kReachMm; })) {
+        touch.problem =
+            QStringLiteral("\"%1\": the point is beyond the machine's reach of %2 %3 on each axis")
+                .arg(command, QString::number(kReachMm / scale, 'g', 10),
+                     m_inches ? QStringLiteral("in") : QStringLiteral("mm"));
+        return touch;
     }
-    std::array<double, 3> normal{};
     if (numbers.size() == 6)
-        normal = {numbers.at(3), numbers.at(4), numbers.at(5)};
+        touch.normal = {numbers.at(3), numbers.at(4), numbers.at(5)};
+    return touch;
+}
+
+void Machine::vectorTouch(const QString &command)
+{
+    const VectorTouchCommand read = readVectorTouch(command);
+    if (!read.problem.isEmpty())
+        return fail(CommandRefusedStatus, read.problem);
+    const std::array<double, 3> &aimed = read.aimed;
+    const std::array<double, 3> &normal = read.normal;
     if (m_part)
         return vectorTouchOnPart(command, aimed, {-normal[0], -normal[1], -normal[2]});
     const auto [point, surfaceNormal] = surfaceHit(aimed, normal);

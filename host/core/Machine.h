@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MachineParameters.h"
+#include "MachineRequest.h"
 #include "ProbingError.h"
 #include "SurfaceTracker.h"
 
@@ -112,6 +113,10 @@ public:
     // (they back off to the step point before).
     static constexpr qint32 MissedStatus = -94;
     static constexpr qint32 CollisionStatus = -91;
+    // The end status of a command a real machine refused with an error of its own, and of one that
+    // could not reach the machine (no connection, or the connection was lost while it ran).
+    static constexpr qint32 MachineErrorStatus = -95;
+    static constexpr qint32 NotConnectedStatus = -96;
     // How far from the origin the probe can go, in millimetres on each axis.
     static constexpr double ReachMm = 1e6;
 
@@ -260,6 +265,23 @@ public:
     QString lastCommand() const { return m_lastCommand; }
     QStringList ignoredCommands() const { return m_ignored; }
 
+    // A backend that drives a real machine (MachineRemote.cpp): what the command asks of the
+    // mechanics (a command it leaves Local is execute()d), and the outcome it hands back, in
+    // millimetres. Each record function ends the command as the virtual machine's would: the
+    // registers, the position, the recorded point and S0.
+    MachineRequest request(const QString &command);
+    void recordMove(const MachineRequest &request, const std::array<double, 3> &reached);
+    void recordStepAway(const std::array<double, 3> &reached);
+    // A touch's probe centre and surface normal (0, 0, 0 when the touch gave none).
+    void recordTouch(const std::array<double, 3> &centre, const std::array<double, 3> &normal);
+    // Where the operator's teach touched.
+    void recordTeach(const std::array<double, 3> &position);
+    void recordPosition(const std::array<double, 3> &position, bool query);
+    void recordTip(const QString &tip, double diameterMm);
+    void recordProbeDiameter(double diameterMm);
+    // Ends the command with the error status; why becomes the last error, told to the reporter.
+    void recordFailure(qint32 status, const QString &why);
+
 private:
     void executeOne(const QString &command);
     double inHostUnit(double millimetres) const;
@@ -282,6 +304,23 @@ private:
         QString problem;
     };
     MoveTarget readMoveTarget(const QStringList &terms, bool incrementalAllowed) const;
+    // A move's target and rotary-table angle; problem names the command and says why it is refused.
+    struct MoveCommand
+    {
+        std::array<double, 3> position{};
+        std::optional<double> angle;
+        bool keepsStatus = false;
+        QString problem;
+    };
+    MoveCommand readMove(const QString &command) const;
+    // A vector touch's point (millimetres) and its vector as written (0, 0, 0 when it gives none).
+    struct VectorTouchCommand
+    {
+        std::array<double, 3> aimed{};
+        std::array<double, 3> normal{};
+        QString problem;
+    };
+    VectorTouchCommand readVectorTouch(const QString &command) const;
     void vectorTouch(const QString &command);
     // The CAD part (MachinePart.cpp).
     std::optional<automation::Variant> partValue(const QString &name) const;

@@ -50,34 +50,35 @@ bool Machine::hasRotaryTable() const
     }
 }
 
-void Machine::moveTo(const QString &command)
+Machine::MoveCommand Machine::readMove(const QString &command) const
 {
     // "AM X<x>,YI<dy>,W<angle>": an axis left out keeps its value. A move whose terms cannot all be
     // taken, or whose target lies beyond reach, is refused whole: a real controller does not guess
     // where the operator meant to go.
-    auto refuse = [this, &command](const QString &why) {
-        fail(CommandRefusedStatus, QStringLiteral("\"%1\": %2").arg(command, why));
+    MoveCommand move;
+    auto refuse = [&move, &command](const QString &why) {
+        move.problem = QStringLiteral("\"%1\": %2").arg(command, why);
+        return move;
     };
     const QString rest = argumentsOf(command);
     if (rest.isEmpty())
         return refuse(QStringLiteral("a move needs at least one axis term"));
     QStringList linear;
-    std::optional<double> angle;
     for (const QString &untrimmed : rest.split(QLatin1Char(','))) {
         const QString term = untrimmed.trimmed();
         if (!startsWithAxis(term, QLatin1Char('W'))) {
             linear.append(term);
             continue;
         }
-        if (angle)
+        if (move.angle)
             return refuse(QStringLiteral("the axis W is given twice"));
         const bool incremental = term.size() > 1 && term.at(1).toUpper() == QLatin1Char('I');
         const std::optional<double> value = CommandNumber::read(term.mid(incremental ? 2 : 1));
         if (!value || !std::isfinite(*value + (incremental ? m_tableAngle : 0.0)))
             return refuse(QStringLiteral("\"%1\" holds no number").arg(term));
-        angle = *value + (incremental ? m_tableAngle : 0.0);
+        move.angle = *value + (incremental ? m_tableAngle : 0.0);
     }
-    if (angle && !hasRotaryTable())
+    if (move.angle && !hasRotaryTable())
         return refuse(QStringLiteral("the machine has no rotary table for the axis W"));
     MoveTarget read;
     read.position = {m_x, m_y, m_z};
@@ -85,12 +86,22 @@ void Machine::moveTo(const QString &command)
         read = readMoveTarget(linear, true);
     if (!read.problem.isEmpty())
         return refuse(read.problem);
-    setPosition(read.position[0], read.position[1], read.position[2]);
-    if (angle)
-        m_tableAngle = *angle;
+    move.position = read.position;
     // "WM" waits for the motions before it: the status stays theirs (the player sends "WM XI0"
     // after a touch to wait for it), and a status given for the next motion waits for one.
-    if (mnemonic(command) != QLatin1String("WM"))
+    move.keepsStatus = mnemonic(command) == QLatin1String("WM");
+    return move;
+}
+
+void Machine::moveTo(const QString &command)
+{
+    const MoveCommand move = readMove(command);
+    if (!move.problem.isEmpty())
+        return fail(CommandRefusedStatus, move.problem);
+    setPosition(move.position[0], move.position[1], move.position[2]);
+    if (move.angle)
+        m_tableAngle = *move.angle;
+    if (!move.keepsStatus)
         endMotion();
 }
 

@@ -1,0 +1,157 @@
+// What a machine command asks of the mechanics, and the outcome a backend that drives a real
+// machine hands back: the same registers, position and recorded points as the virtual machine's.
+#include "Machine.h"
+
+#include "CoreData.h"
+#include "MachineText.h"
+
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+QString mnemonicOf(const QString &command)
+{
+    return command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
+}
+
+QString argumentsOf(const QString &command)
+{
+    return command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).trimmed();
+}
+
+} // namespace
+
+MachineRequest Machine::request(const QString &command)
+{
+    using Kind = MachineRequest::Kind;
+    m_lastCommand = command;
+    MachineRequest request;
+    const auto refused = [&request](const QString &why) {
+        request.kind = Kind::Refused;
+        request.problem = why;
+        return request;
+    };
+    const QString mnemonic = mnemonicOf(command);
+    const QString arguments = argumentsOf(command);
+    if (mnemonic == QLatin1String("QP")) {
+        request.kind = Kind::Position;
+        request.query = arguments.compare(QLatin1String("Q"), Qt::CaseInsensitive) == 0;
+    } else if (mnemonic == QLatin1String("PR")) {
+        request.kind = Kind::ProbeDiameter;
+    } else if (mnemonic == QLatin1String("QU")) {
+        request.kind = Kind::Teach;
+    } else if (mnemonic == QLatin1String("IM") && m_inContact) {
+        request.kind = Kind::StepAway;
+        const double distance = (m_stepsAway + 1) * m_backoffStep;
+        for (std::size_t i = 0; i < 3; ++i)
+            request.target[i] = m_contactPoint[i] + distance * m_awayDirection[i];
+    } else if (mnemonic == QLatin1String("AM") || (mnemonic == QLatin1String("WM") && !arguments.isEmpty())) {
+        const MoveCommand move = readMove(command);
+        if (!move.problem.isEmpty())
+            return refused(move.problem);
+        request.kind = Kind::Move;
+        request.target = move.position;
+        request.tableAngle = move.angle;
+        request.keepsStatus = move.keepsStatus;
+    } else if (mnemonic == QLatin1String("SU") && arguments.contains(QLatin1Char(','))) {
+        const MoveTarget read = readMoveTarget(arguments.split(QLatin1Char(',')).mid(1), true);
+        if (!read.problem.isEmpty())
+            return refused(QStringLiteral("\"%1\": %2").arg(command, read.problem));
+        request.kind = Kind::PointTouch;
+        request.target = read.position;
+    } else if (mnemonic == QLatin1String("GT")) {
+        if (arguments.isEmpty())
+            return refused(QStringLiteral("\"%1\": name the tip to select").arg(command));
+        request.kind = Kind::SelectTip;
+        request.tip = arguments;
+    } else if (mnemonic == QLatin1String("VT")) {
+        const VectorTouchCommand read = readVectorTouch(command);
+        if (!read.problem.isEmpty())
+            return refused(read.problem);
+        request.kind = Kind::VectorTouch;
+        request.target = read.aimed;
+        const double length = std::hypot(read.normal[0], read.normal[1], read.normal[2]);
+        if (length > 0) {
+            for (std::size_t i = 0; i < 3; ++i)
+                request.approach[i] = -read.normal[i] / length;
+        }
+    } else if (mnemonic == QLatin1String("AK") || mnemonic == QLatin1String("AD") ||
+               mnemonic == QLatin1String("BF") ||
+               (mnemonic == QLatin1String("AG") &&
+                machinetext::is(command.simplified().section(QLatin1Char(' '), 1, 1),
+                                "Soravin.ScanSegment"))) {
+        request.kind = Kind::Scan;
+    }
+    return request;
+}
+
+void Machine::recordMove(const MachineRequest &request, const std::array<double, 3> &reached)
+{
+    setPosition(reached[0], reached[1], reached[2]);
+    if (request.tableAngle)
+        m_tableAngle = *request.tableAngle;
+    if (!request.keepsStatus)
+        endMotion();
+}
+
+void Machine::recordStepAway(const std::array<double, 3> &reached)
+{
+    // Still counted from the touch: the next step goes one step farther.
+    ++m_stepsAway;
+    m_x = reached[0];
+    m_y = reached[1];
+    m_z = reached[2];
+    writePositionRegisters();
+}
+
+void Machine::recordTouch(const std::array<double, 3> &centre, const std::array<double, 3> &normal)
+{
+    if (normal == std::array<double, 3>{0.0, 0.0, 0.0})
+        touch(centre);
+    else
+        touch(centre, normal);
+    if (m_touchRecorder && m_nextMotionStatus == 0)
+        m_touchRecorder({centre[0], centre[1], centre[2], normal[0], normal[1], normal[2]});
+    endMotion();
+}
+
+void Machine::recordTeach(const std::array<double, 3> &position)
+{
+    touch(position);
+}
+
+void Machine::recordPosition(const std::array<double, 3> &position, bool query)
+{
+    // Reading where the machine stands does not take the probe off a touch it still rests on.
+    if (std::abs(position[0] - m_x) + std::abs(position[1] - m_y) + std::abs(position[2] - m_z) > 0)
+        setPosition(position[0], position[1], position[2]);
+    if (query) {
+        queryPosition();
+        return;
+    }
+    m_registers->setS8(inHostUnit(m_x));
+    m_registers->setS10(inHostUnit(m_y));
+    m_registers->setS11(inHostUnit(m_z));
+}
+
+void Machine::recordTip(const QString &tip, double diameterMm)
+{
+    m_activeTip = tip;
+    m_probeDiameter = diameterMm;
+    m_registers->setS0(0);
+}
+
+void Machine::recordProbeDiameter(double diameterMm)
+{
+    m_probeDiameter = diameterMm;
+    m_registers->setS7(inHostUnit(m_probeDiameter));
+}
+
+void Machine::recordFailure(qint32 status, const QString &why)
+{
+    fail(status, why);
+}
+
+} // namespace host
