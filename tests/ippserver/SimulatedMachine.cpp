@@ -1,0 +1,485 @@
+#include "SimulatedMachine.h"
+
+#include "host/part/PartModel.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+using host::ippdme::Command;
+using host::ippdme::Error;
+using host::ippdme::Property;
+
+namespace ippserver {
+
+const Eigen::Vector3d SimulatedMachine::HomePosition(0.0, 0.0, 200.0);
+
+namespace {
+
+// The errors this machine raises, with the severity and text of the protocol's own list.
+struct Known
+{
+    int severity;
+    int number;
+    const char *text;
+};
+constexpr Known UnsupportedCommand{3, 501, "Unsupported command"};
+constexpr Known IncorrectArguments{3, 502, "Incorrect arguments"};
+constexpr Known ArgumentOutOfRange{1, 504, "Argument out of range"};
+constexpr Known ArgumentNotRecognized{3, 505, "Argument not recognized"};
+constexpr Known ArgumentNotSupported{3, 506, "Argument not supported"};
+// Moving before Home(): the command is fine, the machine's state forbids it.
+constexpr Known BadContext{3, 508, "Bad context"};
+constexpr Known BadProperty{3, 510, "Bad property"};
+constexpr Known NoDaemons{1, 512, "No daemons are active"};
+constexpr Known DaemonDoesNotExist{2, 513, "Daemon does not exist"};
+constexpr Known IllegalTouch{2, 1001, "Illegal touch"};
+constexpr Known SurfaceNotFound{2, 1006, "Surface not found"};
+constexpr Known VectorHasNoNorm{2, 1010, "Vector has no norm"};
+constexpr Known ToolNotFound{3, 1502, "Tool not found"};
+constexpr Known MoveOutOfLimits{3, 2500, "Machine limit encountered [Move Out Of Limits]"};
+
+const QSet<QByteArray> &protocolMethods()
+{
+    static const QSet<QByteArray> names = {"StartSession",
+                                           "EndSession",
+                                           "StopDaemon",
+                                           "StopAllDaemons",
+                                           "AbortE",
+                                           "GetErrorInfo",
+                                           "ClearAllErrors",
+                                           "GetProp",
+                                           "GetPropE",
+                                           "SetProp",
+                                           "EnumProp",
+                                           "EnumAllProp",
+                                           "GetDMEVersion",
+                                           "Home",
+                                           "IsHomed",
+                                           "EnableUser",
+                                           "DisableUser",
+                                           "IsUserEnabled",
+                                           "OnPtMeasReport",
+                                           "OnMoveReportE",
+                                           "GetMachineClass",
+                                           "GetErrStatusE",
+                                           "GetXtdErrStatus",
+                                           "Get",
+                                           "GoTo",
+                                           "PtMeas",
+                                           "Tool",
+                                           "FindTool",
+                                           "FoundTool",
+                                           "ChangeTool",
+                                           "SetTool",
+                                           "AlignTool",
+                                           "GoToPar",
+                                           "PtMeasPar",
+                                           "EnumTools",
+                                           "GetChangeToolAction",
+                                           "SetCoordSystem",
+                                           "GetCoordSystem",
+                                           "GetCsyTransformation",
+                                           "SetCsyTransformation",
+                                           "OnScanReport",
+                                           "ScanOnCircleHint",
+                                           "ScanOnCircle",
+                                           "ScanOnLineHint",
+                                           "ScanOnLine",
+                                           "ScanOnCurveHint",
+                                           "ScanOnCurveDensity",
+                                           "ScanOnCurve",
+                                           "ScanUnknownHint",
+                                           "ScanUnknownDensity",
+                                           "ScanInPlaneEndIsSphere",
+                                           "ScanInPlaneEndIsPlane",
+                                           "ScanInPlaneEndIsCyl",
+                                           "ScanInCylEndIsSphere",
+                                           "ScanInCylEndIsPlane",
+                                           "AlignPart",
+                                           "CenterPart",
+                                           "TiltPart",
+                                           "TiltCenterPart",
+                                           "LockAxis",
+                                           "LockPosition",
+                                           "ReQualify"};
+    return names;
+}
+
+QByteArray vector(const Eigen::Vector3d &v)
+{
+    return host::ippdme::number(v.x()) + ", " + host::ippdme::number(v.y()) + ", " +
+           host::ippdme::number(v.z());
+}
+
+int axisIndex(const QString &name)
+{
+    if (name == QLatin1String("X"))
+        return 0;
+    if (name == QLatin1String("Y"))
+        return 1;
+    if (name == QLatin1String("Z"))
+        return 2;
+    return -1;
+}
+
+} // namespace
+
+SimulatedMachine::SimulatedMachine()
+{
+    m_tools.append(SimulatedTool(QStringLiteral("Probe1"), 1.0));
+    resetReport();
+}
+
+SimulatedMachine::~SimulatedMachine() = default;
+
+void SimulatedMachine::setPart(std::shared_ptr<const host::part::PartModel> part)
+{
+    m_part = std::move(part);
+}
+
+void SimulatedMachine::addTool(const QString &name, double radius)
+{
+    auto found = std::find_if(m_tools.begin(), m_tools.end(),
+                              [&](const SimulatedTool &t) { return t.name() == name; });
+    if (found != m_tools.end())
+        *found = SimulatedTool(name, radius);
+    else
+        m_tools.append(SimulatedTool(name, radius));
+}
+
+void SimulatedMachine::setHomed(bool homed)
+{
+    m_homed = homed;
+}
+
+void SimulatedMachine::resetReport()
+{
+    m_report = {"X", "Y", "Z"};
+}
+
+bool SimulatedMachine::isProtocolMethod(const QByteArray &name)
+{
+    return protocolMethods().contains(name);
+}
+
+namespace {
+
+SimulatedMachine::Outcome failure(const QByteArray &method, const Known &known, const QString &violation = {})
+{
+    SimulatedMachine::Outcome outcome;
+    outcome.errors.append(
+        Error{known.severity, known.number, QString::fromLatin1(method), QString::fromLatin1(known.text)});
+    outcome.violation = violation;
+    return outcome;
+}
+
+} // namespace
+
+SimulatedMachine::Outcome SimulatedMachine::execute(const Command &command)
+{
+    m_method = command.name();
+    const QByteArray arguments = command.arguments();
+    const QByteArray &name = m_method;
+    auto noArguments = [&](auto &&run) -> Outcome {
+        if (!arguments.isEmpty())
+            return failure(name, IncorrectArguments,
+                           QStringLiteral("%1 takes no arguments").arg(QLatin1String(name)));
+        return run();
+    };
+
+    if (name == "Home")
+        return home(arguments);
+    if (name == "IsHomed")
+        return noArguments([&] {
+            return Outcome{{"IsHomed(" + QByteArray(m_homed ? "1" : "0") + ')'}, {}, {}};
+        });
+    if (name == "EnableUser" || name == "DisableUser")
+        return noArguments([&] {
+            m_userEnabled = name == "EnableUser";
+            return Outcome{};
+        });
+    if (name == "IsUserEnabled")
+        return noArguments([&] {
+            return Outcome{{"IsUserEnabled(" + QByteArray(m_userEnabled ? "1" : "0") + ')'}, {}, {}};
+        });
+    if (name == "GetMachineClass")
+        return noArguments([&] { return Outcome{{"GetMachineClass(CartCMM)"}, {}, {}}; });
+    if (name == "GetDMEVersion")
+        return noArguments([&] { return Outcome{{"DMEVersion(\"1.4.3\")"}, {}, {}}; });
+    if (name == "EnumTools")
+        return noArguments([&] {
+            Outcome outcome;
+            for (const SimulatedTool &tool : m_tools)
+                outcome.data.append('"' + tool.name().toLatin1() + '"');
+            return outcome;
+        });
+    if (name == "Get")
+        return get(arguments);
+    if (name == "GoTo")
+        return goTo(arguments);
+    if (name == "PtMeas")
+        return ptMeas(arguments);
+    if (name == "OnPtMeasReport")
+        return onPtMeasReport(arguments);
+    if (name == "ChangeTool" || name == "SetTool")
+        return changeTool(arguments);
+    if (name == "GetProp" || name == "GetPropE")
+        return getProp(arguments);
+    if (name == "SetProp")
+        return setProp(arguments);
+    if (name == "EnumProp" || name == "EnumAllProp")
+        return enumProp(arguments, name == "EnumAllProp");
+    if (name == "StopDaemon")
+        return failure(name, DaemonDoesNotExist);
+    if (name == "StopAllDaemons")
+        return noArguments([&] { return failure(name, NoDaemons); });
+    if (name == "SetCoordSystem") {
+        // Only the machine's own coordinates: the host transforms to the part itself.
+        if (arguments == "MachineCsy")
+            return Outcome{};
+        return failure(name, ArgumentNotSupported);
+    }
+    if (name == "GetCoordSystem")
+        return noArguments([&] { return Outcome{{"CoordSystem(MachineCsy)"}, {}, {}}; });
+    if (isProtocolMethod(name))
+        return failure(name, UnsupportedCommand);
+    return failure(name, UnsupportedCommand,
+                   QStringLiteral("%1 is not a method of the protocol").arg(QLatin1String(name)));
+}
+
+SimulatedMachine::Outcome SimulatedMachine::home(const QByteArray &arguments)
+{
+    if (!arguments.isEmpty())
+        return failure(m_method, IncorrectArguments, QStringLiteral("Home takes no arguments"));
+    m_homed = true;
+    m_userEnabled = false;
+    m_position = HomePosition;
+    return {};
+}
+
+SimulatedMachine::Outcome SimulatedMachine::get(const QByteArray &arguments)
+{
+    const auto properties = host::ippdme::readProperties(arguments);
+    if (!properties)
+        return failure(m_method, IncorrectArguments, QStringLiteral("Get wants properties such as X()"));
+    QList<QByteArray> parts;
+    for (const Property &property : *properties) {
+        const int axis = axisIndex(property.name);
+        if (axis < 0 || !property.numbers.isEmpty())
+            return failure(m_method, ArgumentNotRecognized);
+        parts.append(property.name.toLatin1() + '(' + host::ippdme::number(m_position[axis]) + ')');
+    }
+    return Outcome{{parts.join(", ")}, {}, {}};
+}
+
+SimulatedMachine::Outcome SimulatedMachine::goTo(const QByteArray &arguments)
+{
+    const auto properties = host::ippdme::readProperties(arguments);
+    if (!properties)
+        return failure(m_method, IncorrectArguments, QStringLiteral("GoTo wants axes such as X(1)"));
+    Eigen::Vector3d target = m_position;
+    for (const Property &property : *properties) {
+        const int axis = axisIndex(property.name);
+        if (axis < 0)
+            return failure(m_method, ArgumentNotSupported);
+        if (property.numbers.size() != 1)
+            return failure(m_method, IncorrectArguments, QStringLiteral("an axis of GoTo holds one number"));
+        target[axis] = property.numbers.front();
+    }
+    if (!m_homed)
+        return failure(m_method, BadContext);
+    if (target.cwiseAbs().maxCoeff() > VolumeLimit)
+        return failure(m_method, MoveOutOfLimits);
+    m_userEnabled = false;
+    m_position = target;
+    return {};
+}
+
+SimulatedMachine::Outcome SimulatedMachine::ptMeas(const QByteArray &arguments)
+{
+    const auto properties = host::ippdme::readProperties(arguments);
+    if (!properties)
+        return failure(m_method, IncorrectArguments, QStringLiteral("PtMeas wants axes such as X(1)"));
+    Eigen::Vector3d nominal = m_position;
+    std::optional<Eigen::Vector3d> direction;
+    bool anyAxis = false;
+    for (const Property &property : *properties) {
+        const int axis = axisIndex(property.name);
+        if (axis >= 0 && property.numbers.size() == 1) {
+            nominal[axis] = property.numbers.front();
+            anyAxis = true;
+        } else if (property.name == QLatin1String("IJK") && property.numbers.size() == 3) {
+            direction =
+                Eigen::Vector3d(property.numbers.at(0), property.numbers.at(1), property.numbers.at(2));
+        } else if (axis >= 0 || property.name == QLatin1String("IJK")) {
+            return failure(m_method, IncorrectArguments,
+                           QStringLiteral("an axis holds one number, IJK three"));
+        } else {
+            return failure(m_method, ArgumentNotSupported);
+        }
+    }
+    if (!anyAxis)
+        return failure(m_method, IncorrectArguments, QStringLiteral("PtMeas needs at least one of X, Y, Z"));
+    if (!m_homed)
+        return failure(m_method, BadContext);
+    // Without IJK the probe comes from where it stands.
+    Eigen::Vector3d n = direction ? *direction : Eigen::Vector3d(m_position - nominal);
+    if (n.norm() < 1e-12)
+        return failure(m_method, VectorHasNoNorm);
+    n.normalize();
+
+    const SimulatedTool &tool = activeTool();
+    const double radius = tool.radius();
+    const double approach = tool.act("PtMeasPar", "Approach");
+    const double search = tool.act("PtMeasPar", "Search");
+    const double retract = tool.act("PtMeasPar", "Retract");
+    const Eigen::Vector3d approachPoint = nominal + (approach + radius) * n;
+    if (approachPoint.cwiseAbs().maxCoeff() > VolumeLimit)
+        return failure(m_method, MoveOutOfLimits);
+    m_userEnabled = false;
+    m_position = approachPoint;
+
+    const double travel = approach + search;
+    host::part::PartModel::Contact contact;
+    if (m_part)
+        contact = m_part->firstContact(approachPoint, -n, travel, radius);
+    if (!contact.hit) {
+        m_position = nominal + (radius - search) * n;
+        return failure(m_method, SurfaceNotFound);
+    }
+    // Touching where the search begins is no measurement: the probe was already on the part.
+    if (contact.travel <= 1e-9)
+        return failure(m_method, IllegalTouch);
+
+    QList<QByteArray> parts;
+    for (const QByteArray &item : m_report) {
+        if (item == "IJK")
+            parts.append("IJK(" + vector(contact.normal) + ')');
+        else if (item == "R")
+            parts.append("R(" + host::ippdme::number(radius) + ')');
+        else if (item == "ER")
+            parts.append("ER(" + host::ippdme::number(radius) + ')');
+        else if (item == "Q")
+            parts.append("Q(0)");
+        else
+            parts.append(item + '(' +
+                         host::ippdme::number(contact.centre[axisIndex(QString::fromLatin1(item))]) + ')');
+    }
+    m_position = retract >= 0.0 ? Eigen::Vector3d(contact.centre + retract * n) : approachPoint;
+    return Outcome{{parts.join(", ")}, {}, {}};
+}
+
+SimulatedMachine::Outcome SimulatedMachine::onPtMeasReport(const QByteArray &arguments)
+{
+    static const QList<QByteArray> offered = {"X", "Y", "Z", "IJK", "R", "Q", "ER"};
+    const auto properties = host::ippdme::readProperties(arguments);
+    if (!properties)
+        return failure(m_method, IncorrectArguments,
+                       QStringLiteral("OnPtMeasReport wants properties such as X()"));
+    QList<QByteArray> report;
+    for (const Property &property : *properties) {
+        const QByteArray item = property.name.toLatin1();
+        if (!offered.contains(item) || !property.numbers.isEmpty())
+            return failure(m_method, BadProperty);
+        report.append(item);
+    }
+    m_report = report;
+    return {};
+}
+
+SimulatedMachine::Outcome SimulatedMachine::changeTool(const QByteArray &arguments)
+{
+    const auto names = host::ippdme::readStrings(arguments);
+    if (!names || names->size() != 1)
+        return failure(m_method, IncorrectArguments,
+                       QStringLiteral("%1 wants one quoted tool name").arg(QLatin1String(m_method)));
+    auto found = std::find_if(m_tools.begin(), m_tools.end(),
+                              [&](const SimulatedTool &t) { return t.name() == names->front(); });
+    if (found == m_tools.end())
+        return failure(m_method, ToolNotFound);
+    m_active = found - m_tools.begin();
+    // A tool that becomes active starts from its default parameters.
+    m_tools[m_active].resetToDefaults();
+    if (m_method == "ChangeTool")
+        m_userEnabled = false;
+    return {};
+}
+
+namespace {
+
+// "Tool.PtMeasPar.Speed" -> "PtMeasPar.Speed"; nothing for properties of anything but the tool.
+std::optional<QByteArray> toolPath(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("Tool.")))
+        return std::nullopt;
+    return name.mid(5).toLatin1();
+}
+
+} // namespace
+
+SimulatedMachine::Outcome SimulatedMachine::getProp(const QByteArray &arguments)
+{
+    const auto properties = host::ippdme::readProperties(arguments);
+    if (!properties)
+        return failure(m_method, IncorrectArguments,
+                       QStringLiteral("GetProp wants properties such as Tool.Name()"));
+    QList<QByteArray> parts;
+    for (const Property &property : *properties) {
+        const auto path = toolPath(property.name);
+        const auto value = path ? activeTool().value(*path) : std::nullopt;
+        if (!value || !property.numbers.isEmpty())
+            return failure(m_method, BadProperty);
+        parts.append(property.name.toLatin1() + '(' + *value + ')');
+    }
+    return Outcome{{parts.join(", ")}, {}, {}};
+}
+
+SimulatedMachine::Outcome SimulatedMachine::setProp(const QByteArray &arguments)
+{
+    const auto properties = host::ippdme::readProperties(arguments);
+    if (!properties)
+        return failure(m_method, IncorrectArguments,
+                       QStringLiteral("SetProp wants properties such as Tool.PtMeasPar.Speed(10)"));
+    Outcome outcome;
+    SimulatedTool &tool = m_tools[m_active];
+    for (const Property &property : *properties) {
+        const auto path = toolPath(property.name);
+        if (!path || property.numbers.size() != 1)
+            return failure(m_method, BadProperty);
+        const SimulatedTool::SetResult result = tool.setAct(*path, property.numbers.front());
+        if (result == SimulatedTool::SetResult::NotSettable)
+            return failure(m_method, BadProperty);
+        // Out of range: the nearer limit is kept and the client is warned, once per value.
+        if (result == SimulatedTool::SetResult::Clamped)
+            outcome.errors.append(failure(m_method, ArgumentOutOfRange).errors);
+    }
+    return outcome;
+}
+
+SimulatedMachine::Outcome SimulatedMachine::enumProp(const QByteArray &arguments, bool all)
+{
+    const auto properties = host::ippdme::readProperties(arguments);
+    if (!properties || properties->size() != 1 || !properties->front().numbers.isEmpty())
+        return failure(
+            m_method, IncorrectArguments,
+            QStringLiteral("%1 wants one pointer such as Tool.PtMeasPar()").arg(QLatin1String(m_method)));
+    const QString name = properties->front().name;
+    std::optional<QByteArray> path;
+    if (name == QLatin1String("Tool"))
+        path = QByteArray();
+    else
+        path = toolPath(name);
+    std::optional<QList<std::pair<QByteArray, QByteArray>>> entries;
+    if (path)
+        entries = all ? activeTool().descendants(*path) : activeTool().children(*path);
+    if (!entries)
+        return failure(m_method, BadProperty);
+    Outcome outcome;
+    for (const auto &entry : *entries)
+        outcome.data.append('"' + entry.first + "\", \"" + entry.second + '"');
+    return outcome;
+}
+
+} // namespace ippserver

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "SimulatedTool.h"
+
+#include "host/ippdme/IppLine.h"
+
+#include <Eigen/Core>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace host::part {
+class PartModel;
+}
+
+namespace ippserver {
+
+// The machine behind the tests' I++ DME server: a Cartesian CMM in millimetres (machine
+// coordinates only) with touch-trigger tools, homing, straight moves and single point
+// measurements against a CAD part. It runs one method at a time and knows nothing of the
+// connection, the session or the error state, which the server keeps.
+class SimulatedMachine
+{
+public:
+    // What a method gave: data lines (after "# ") and errors, in the order they are sent. A
+    // violation is a command our client should never send: a method the protocol does not have,
+    // or arguments that do not fit the method.
+    struct Outcome
+    {
+        QList<QByteArray> data;
+        QList<host::ippdme::Error> errors;
+        QString violation;
+    };
+
+    // Where Home() leaves the probe: 200 mm above the demo part's corner.
+    static const Eigen::Vector3d HomePosition;
+    // Every axis travels within +-VolumeLimit.
+    static constexpr double VolumeLimit = 10000.0;
+
+    SimulatedMachine();
+    ~SimulatedMachine();
+
+    void setPart(std::shared_ptr<const host::part::PartModel> part);
+    // Adds a tool, or changes the radius of the one of that name. The first tool is active at start.
+    void addTool(const QString &name, double radius);
+    // A new machine is homed; --not-homed starts it as one just switched on.
+    void setHomed(bool homed);
+
+    bool isHomed() const { return m_homed; }
+    bool isUserEnabled() const { return m_userEnabled; }
+    Eigen::Vector3d position() const { return m_position; }
+    const SimulatedTool &activeTool() const { return m_tools.at(m_active); }
+    // OnPtMeasReport's default, as StartSession sets it.
+    void resetReport();
+
+    // Runs one method (anything but the session, error and abort methods the server runs itself).
+    Outcome execute(const host::ippdme::Command &command);
+
+    // Whether the protocol has a method of that name (whether or not this machine offers it).
+    static bool isProtocolMethod(const QByteArray &name);
+
+private:
+    Outcome home(const QByteArray &arguments);
+    Outcome get(const QByteArray &arguments);
+    Outcome goTo(const QByteArray &arguments);
+    Outcome ptMeas(const QByteArray &arguments);
+    Outcome onPtMeasReport(const QByteArray &arguments);
+    Outcome changeTool(const QByteArray &arguments);
+    Outcome getProp(const QByteArray &arguments);
+    Outcome setProp(const QByteArray &arguments);
+    Outcome enumProp(const QByteArray &arguments, bool all);
+
+    std::shared_ptr<const host::part::PartModel> m_part;
+    QList<SimulatedTool> m_tools;
+    qsizetype m_active = 0;
+    bool m_homed = true;
+    bool m_userEnabled = false;
+    Eigen::Vector3d m_position = HomePosition;
+    QList<QByteArray> m_report;
+    QByteArray m_method;
+};
+
+} // namespace ippserver
