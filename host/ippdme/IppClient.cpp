@@ -183,8 +183,10 @@ struct IppClient::Private
     Tag enqueue(const QByteArray &method, Done done)
     {
         const QByteArray name = Command{{}, method}.name();
-        if (owesClear && !takenInErrorState(name))
+        if (owesClear && !takenInErrorState(name)) {
             queue.push_back(make("ClearAllErrors()", {}));
+            owesClear = false;
+        }
         if (name == "ClearAllErrors")
             owesClear = false;
         queue.push_back(make(method, std::move(done)));
