@@ -345,7 +345,7 @@ struct IppClient::Private
             return;
         }
         if (response->tag.isUnsolicited()) {
-            Q_EMIT q->event(*response);
+            Q_EMIT q->serverEvent(*response);
             return;
         }
         auto it = open.begin();
@@ -360,7 +360,7 @@ struct IppClient::Private
                 }
             }
             if (response->tag.event)
-                Q_EMIT q->event(*response);
+                Q_EMIT q->serverEvent(*response);
             else
                 Q_EMIT q->protocolProblem(
                     line, QStringLiteral("an answer under %1, which no command of ours waits for")

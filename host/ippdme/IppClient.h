@@ -101,7 +101,8 @@ Q_SIGNALS:
     void lineSent(const QByteArray &line);
     void lineReceived(const QByteArray &line);
     // A line under E0000 or a daemon's event tag: an unsolicited error (error set) or event data.
-    void event(const host::ippdme::Response &response);
+    // (Not named "event": that would hide QObject::event(QEvent *).)
+    void serverEvent(const host::ippdme::Response &response);
     // A line the grammar refuses, or an answer to a tag nobody waits for; why.
     void protocolProblem(const QByteArray &line, const QString &why);
 

@@ -72,7 +72,7 @@ protected:
     QSignalSpy lineSent{&client, &IppClient::lineSent};
     QSignalSpy lineReceived{&client, &IppClient::lineReceived};
     QSignalSpy problems{&client, &IppClient::protocolProblem};
-    QSignalSpy events{&client, &IppClient::event};
+    QSignalSpy events{&client, &IppClient::serverEvent};
     QSignalSpy lost{&client, &IppClient::connectionLost};
 };
 
