@@ -73,6 +73,17 @@ public:
         return false;
     }
 
+    // Digits alone: no sign, point or exponent.
+    std::optional<QByteArray> digits()
+    {
+        const qsizetype start = m_at;
+        while (isDigit(peek()))
+            ++m_at;
+        if (m_at == start)
+            return std::nullopt;
+        return m_text.mid(start, m_at - start);
+    }
+
     std::optional<QByteArray> basicName()
     {
         if (!isLetter(peek()))
@@ -231,10 +242,8 @@ std::optional<Error> readError(const QByteArray &text)
     // F1 is one digit, F2 a number of four digits (servers also write fewer).
     if (!severity || reader.position() - severityAt != 1 || !reader.comma())
         return std::nullopt;
-    const qsizetype numberAt = reader.position();
-    const auto number = reader.number();
-    if (!number || reader.position() - numberAt > 4 || *number < 0 || *number != std::floor(*number) ||
-        !reader.comma())
+    const auto number = reader.digits();
+    if (!number || number->size() > 4 || !reader.comma())
         return std::nullopt;
     const auto method = errorMethod(reader);
     if (!method || !reader.comma())
@@ -243,21 +252,20 @@ std::optional<Error> readError(const QByteArray &text)
     if (!message || !reader.close() || !reader.atEnd())
         return std::nullopt;
     error.severity = int(*severity);
-    error.number = int(*number);
+    error.number = number->toInt();
     error.method = *method;
     error.text = *message;
     return error;
 }
 
-bool isBasicName(const QString &text)
+// A Name of the grammar ("PtMeas", "Tool.PtMeasPar"), which an error's F3 may be written as bare.
+bool isName(const QString &text)
 {
-    if (text.isEmpty() || !isLetter(text.front().toLatin1()))
+    const QByteArray bytes = text.toLatin1();
+    if (QString::fromLatin1(bytes) != text)
         return false;
-    for (const QChar c : text) {
-        if (!isLetter(c.toLatin1()) && !isDigit(c.toLatin1()))
-            return false;
-    }
-    return true;
+    Reader reader(bytes);
+    return reader.name() && reader.atEnd();
 }
 
 // A string of the protocol holds printable characters and no double quote.
@@ -304,7 +312,7 @@ Tag Tag::next() const
 
 QByteArray Error::format() const
 {
-    const QByteArray methodText = isBasicName(method) ? method.toLatin1() : quoted(method);
+    const QByteArray methodText = isName(method) ? method.toLatin1() : quoted(method);
     return "Error(" + QByteArray::number(severity) + ", " +
            QByteArray::number(number).rightJustified(4, '0') + ", " + methodText + ", " + quoted(text) + ')';
 }

@@ -93,8 +93,9 @@ struct Command
 };
 
 // A number as the grammar allows it: at most 16 digits, no exponent needed, no trailing zeros
-// ("12.5", "-0.001", "100"). Values are rounded to 15 significant digits; a value that is not
-// finite has no form (the caller refuses it before).
+// ("12.5", "-0.001", "100"). Values are rounded to 15 digits in all, the "0" before the point of
+// a value below 1 included (so 1/3 is "0.33333333333333"); beyond 1e16 an exponent is written.
+// A value that is not finite has no form (the caller refuses it before).
 QByteArray number(double value);
 
 // Reads a property list "X(1), Y(2.5), IJK(0,0,1)" or a single "IsHomed(1)"; nothing when the
