@@ -108,6 +108,11 @@ public:
     // Hands the machine commands to another backend (the virtual machine when null). A command
     // the backend before was running is given up.
     void setMachineBackend(std::unique_ptr<MachineBackend> backend);
+    // The virtual machine, or the real one at "host:port" over I++ DME (HostSessionMachine.cpp):
+    // what Machine.Backend and Machine.Address choose, the --machine option and the window.
+    void useVirtualMachine();
+    void useIppMachine(const QString &address);
+    QString machineAddress() const { return m_machineAddress; }
     std::shared_ptr<Context> context() const { return m_context; }
     std::shared_ptr<CoreData> coreData() const { return m_coreData; }
     std::shared_ptr<FeatureObject> featureObject() const { return m_feature; }
@@ -181,6 +186,8 @@ Q_SIGNALS:
     void pointsTouched(const QList<host::ScanPoint> &points);
     // ... and each error the machine ended a command with.
     void machineError(qint32 status, const QString &why);
+    // The machine backend changed, or its state did (connected, ready, lost).
+    void machineBackendChanged();
 
 private:
     struct Pending
@@ -215,6 +222,9 @@ private:
     // Runs one machine text through the backend; false when it runs on (m_running is then set).
     bool startOnMachine(const Pending &command, const QStringList &texts, qsizetype index);
     void machineFinished();
+    // Machine.Backend, Machine.Address and Machine.BackendState; false (nothing) for other names.
+    bool setMachineChoice(const QString &member, const automation::Variant &value);
+    std::optional<automation::Variant> machineChoice(const QString &member) const;
     // A command waits for the operator or the machine: the others wait behind it.
     bool isBusy() const;
     void ask(std::unique_ptr<Asking> asking, const QString &problem);
@@ -246,6 +256,10 @@ private:
     // Declared after the machine it drives, so it goes first.
     std::unique_ptr<MachineBackend> m_backend;
     std::optional<Running> m_running;
+    QString m_machineAddress;
+    // Host.IppLog: the transcript records every I++ line.
+    bool m_ippLog = false;
+    int m_lastIppState = -1;
     std::shared_ptr<Context> m_context;
     std::shared_ptr<FeatureObject> m_feature;
     bool m_featureHandedOut = false;

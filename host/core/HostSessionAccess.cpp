@@ -53,7 +53,8 @@ QStringList HostSession::hostSettingNames()
             QStringLiteral("SummationPoints"),
             QStringLiteral("LastPlot"),
             QStringLiteral("Workspace"),
-            QStringLiteral("Agents")};
+            QStringLiteral("Agents"),
+            QStringLiteral("IppLog")};
 }
 
 Variant HostSession::invokeObject(const QString &object, const QString &member, CallKind kind, Args &args)
@@ -87,7 +88,8 @@ void HostSession::setValue(const QString &object, const QString &member, const A
     if (is(object, "Context")) {
         m_context->setSetting(member, value);
     } else if (is(object, "Machine")) {
-        m_machine->setValue(member, value);
+        if (!setMachineChoice(member, value))
+            m_machine->setValue(member, value);
     } else if (is(object, "Host")) {
         setHostValue(member, value);
     } else {
@@ -103,7 +105,12 @@ Variant HostSession::value(const QString &object, const QString &member, const A
         if (!indices.isEmpty())
             throw AutomationError(automation::ErrWrongArgumentCount, sessionerrors::source(),
                                   QStringLiteral("%1.%2 takes no index").arg(object, member));
-        return is(object, "Machine") ? m_machine->value(member) : hostValue(member);
+        if (is(object, "Machine")) {
+            if (std::optional<Variant> choice = machineChoice(member))
+                return *choice;
+            return m_machine->value(member);
+        }
+        return hostValue(member);
     }
     Args args = indices;
     return invokeObject(object, member, CallKind::PropertyGet, args);
@@ -134,6 +141,8 @@ Variant HostSession::hostValue(const QString &member) const
         return m_agentHome == AgentHome::Bus ? QStringLiteral("bus") : QStringLiteral("in-process");
     if (is(member, "Hold"))
         return m_holding;
+    if (is(member, "IppLog"))
+        return m_ippLog;
     if (is(member, "CoreDataInitFails"))
         return !m_coreData->initializeResult();
     if (is(member, "FeatureInitFails"))
@@ -180,6 +189,8 @@ void HostSession::setHostValue(const QString &member, const Variant &value)
             release();
     } else if (is(member, "CoreDataInitFails")) {
         m_coreData->setInitializeResult(!value.toBool());
+    } else if (is(member, "IppLog")) {
+        m_ippLog = value.toBool();
     } else if (is(member, "FeatureInitFails")) {
         m_featureInitFails = value.toBool();
         m_feature->setInitializeResult(!m_featureInitFails);

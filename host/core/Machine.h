@@ -272,6 +272,7 @@ public:
     MachineRequest request(const QString &command);
     void recordMove(const MachineRequest &request, const std::array<double, 3> &reached);
     void recordStepAway(const std::array<double, 3> &reached);
+    void recordBackOff(const std::array<double, 3> &reached);
     // A touch's probe centre and surface normal (0, 0, 0 when the touch gave none).
     void recordTouch(const std::array<double, 3> &centre, const std::array<double, 3> &normal);
     // Where the operator's teach touched.

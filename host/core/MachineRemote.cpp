@@ -77,8 +77,16 @@ MachineRequest Machine::request(const QString &command)
             for (std::size_t i = 0; i < 3; ++i)
                 request.approach[i] = -read.normal[i] / length;
         }
+    } else if (mnemonic == QLatin1String("BF")) {
+        // As on the virtual machine, only a probe still standing where it met the surface leaves it.
+        if (m_restsOnSurface && !m_tracker.isTracking() &&
+            SurfaceTracker::Vector{m_x, m_y, m_z} == m_surfacePoint) {
+            request.kind = Kind::BackOff;
+            const double distance = m_parameters.value(QStringLiteral("Backoff")).toDouble();
+            for (std::size_t i = 0; i < 3; ++i)
+                request.target[i] = m_surfacePoint[i] + distance * m_surfaceNormal[i];
+        }
     } else if (mnemonic == QLatin1String("AK") || mnemonic == QLatin1String("AD") ||
-               mnemonic == QLatin1String("BF") ||
                (mnemonic == QLatin1String("AG") &&
                 machinetext::is(command.simplified().section(QLatin1Char(' '), 1, 1),
                                 "Soravin.ScanSegment"))) {
@@ -94,6 +102,13 @@ void Machine::recordMove(const MachineRequest &request, const std::array<double,
         m_tableAngle = *request.tableAngle;
     if (!request.keepsStatus)
         endMotion();
+}
+
+void Machine::recordBackOff(const std::array<double, 3> &reached)
+{
+    m_restsOnSurface = false;
+    setPosition(reached[0], reached[1], reached[2]);
+    writePositionRegisters();
 }
 
 void Machine::recordStepAway(const std::array<double, 3> &reached)

@@ -36,7 +36,9 @@ struct MachineRequest
         SelectTip,
         // "PR": the active tip's diameter.
         ProbeDiameter,
-        // "AK", "AG Soravin.ScanSegment", "AD", "BF": the analog probe's scanning.
+        // "BF" while the probe rests where it met the surface: off it by the back-off, to target.
+        BackOff,
+        // "AK", "AG Soravin.ScanSegment", "AD": the analog probe's scanning.
         Scan,
     };
 

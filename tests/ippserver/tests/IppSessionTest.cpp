@@ -145,8 +145,9 @@ TEST_F(Session, LinesThatBreakTheProtocolAreAnsweredAndKept)
         EXPECT_EQ(m_client->until(c.responses.last()), c.responses);
         EXPECT_EQ(m_server.violations().size() - before, c.violation ? 1 : 0)
             << m_server.violations().join('\n').toStdString();
-        if (c.violation && m_server.violations().size() > before)
+        if (c.violation && m_server.violations().size() > before) {
             EXPECT_TRUE(m_server.violations().last().startsWith(QString::fromLatin1(c.line)));
+        }
     }
     EXPECT_TRUE(m_server.receivedLines().contains("00002 Frobnicate()"));
 }

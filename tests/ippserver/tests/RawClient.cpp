@@ -6,7 +6,8 @@
 RawClient::RawClient(quint16 port)
 {
     m_socket.connectToHost(QHostAddress::LocalHost, port);
-    QTest::qWaitFor([this] { return isConnected(); }, 3000);
+    // A client that never connects fails the test at its first expectation on the answers.
+    (void)QTest::qWaitFor([this] { return isConnected(); }, 3000);
 }
 
 void RawClient::send(const QByteArray &line)
@@ -32,7 +33,8 @@ void RawClient::read()
 
 QList<QByteArray> RawClient::until(const QByteArray &last, int timeoutMs)
 {
-    QTest::qWaitFor(
+    // The lines read until then are returned; the caller's comparison shows what was missing.
+    (void)QTest::qWaitFor(
         [&] {
             read();
             return m_lines.contains(last);

@@ -1,0 +1,99 @@
+// The host session's choice of machine: the virtual one, or a real one over I++ DME.
+#include "HostSession.h"
+
+#include "HostSessionErrors.h"
+#include "IppDmeMachine.h"
+#include "Machine.h"
+#include "MachineBackend.h"
+#include "MachineText.h"
+#include "Transcript.h"
+#include "VirtualCmm.h"
+
+#include "platform/automation/AutomationError.h"
+
+namespace host {
+
+using automation::Variant;
+
+void HostSession::useVirtualMachine()
+{
+    setMachineBackend(nullptr);
+    m_transcript->add(QStringLiteral("machine virtual"));
+}
+
+void HostSession::useIppMachine(const QString &address)
+{
+    auto machine = std::make_unique<IppDmeMachine>(*m_machine, address);
+    IppDmeMachine *ipp = machine.get();
+    // The I++ log: every line as it went over the wire, for replaying and checking a session.
+    connect(ipp, &IppDmeMachine::lineSent, this, [this](const QByteArray &line) {
+        if (m_ippLog)
+            m_transcript->add(QStringLiteral("ipp> ") + QString::fromLatin1(line));
+    });
+    connect(ipp, &IppDmeMachine::lineReceived, this, [this](const QByteArray &line) {
+        if (m_ippLog)
+            m_transcript->add(QStringLiteral("ipp< ") + QString::fromLatin1(line));
+    });
+    connect(ipp, &IppDmeMachine::eventReported, this,
+            [this](const QString &text) { m_transcript->add(QStringLiteral("machine-event ") + text); });
+    connect(ipp, &MachineBackend::stateChanged, this, [this, ipp] {
+        if (m_backend.get() == ipp && int(ipp->state()) != m_lastIppState) {
+            m_lastIppState = int(ipp->state());
+            m_transcript->add(QStringLiteral("machine-state ") + ipp->stateText());
+        }
+        Q_EMIT machineBackendChanged();
+    });
+    m_lastIppState = int(ipp->state());
+    setMachineBackend(std::move(machine));
+    m_transcript->add(QStringLiteral("machine ippdme ") + address);
+}
+
+bool HostSession::setMachineChoice(const QString &member, const Variant &value)
+{
+    if (machinetext::is(member, "Backend")) {
+        const QString backend = value.toString().trimmed();
+        if (backend.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0) {
+            if (m_backend->name() != QLatin1String("virtual"))
+                useVirtualMachine();
+        } else if (backend.compare(QLatin1String("ippdme"), Qt::CaseInsensitive) == 0) {
+            if (m_machineAddress.isEmpty())
+                sessionerrors::invalidValue(QStringLiteral("Machine.Backend"),
+                                            QStringLiteral("set Machine.Address (\"host:port\") first"));
+            useIppMachine(m_machineAddress);
+        } else {
+            sessionerrors::invalidValue(QStringLiteral("Machine.Backend"),
+                                        QStringLiteral("it is \"virtual\" or \"ippdme\""));
+        }
+        return true;
+    }
+    if (machinetext::is(member, "Address")) {
+        QString host;
+        quint16 port = 0;
+        QString problem;
+        const QString address = value.toString().trimmed();
+        if (!ippdme::IppClient::parseAddress(address, &host, &port, &problem))
+            sessionerrors::invalidValue(QStringLiteral("Machine.Address"), problem);
+        m_machineAddress = address;
+        // A machine already driven over I++ DME moves to the new address.
+        if (m_backend->name() == QLatin1String("ippdme"))
+            useIppMachine(m_machineAddress);
+        return true;
+    }
+    if (machinetext::is(member, "BackendState"))
+        sessionerrors::invalidValue(QStringLiteral("Machine.BackendState"),
+                                    QStringLiteral("it is read only"));
+    return false;
+}
+
+std::optional<Variant> HostSession::machineChoice(const QString &member) const
+{
+    if (machinetext::is(member, "Backend"))
+        return Variant(m_backend->name());
+    if (machinetext::is(member, "Address"))
+        return Variant(m_machineAddress);
+    if (machinetext::is(member, "BackendState"))
+        return Variant(m_backend->stateText());
+    return std::nullopt;
+}
+
+} // namespace host
