@@ -201,9 +201,12 @@ std::optional<Machine::OperatorQuestion> IppDmeMachine::question(const QString &
         // The operator touches the part with the machine's own controls; we read where it stands.
         m_client.send("EnableUser()", {});
         Machine::OperatorQuestion question = *m_machine.question(command);
-        question.prompt = question.prompt.section(QStringLiteral("\n\n"), 0, 0) +
-                          QStringLiteral("\n\nTouch the part with the machine's controls, then press OK: the "
-                                         "host reads the machine's position as the touch.");
+        question.prompt =
+            question.prompt.section(QStringLiteral("\n\n"), 0, 0) +
+            QStringLiteral("\n\nTouch the part with the machine's controls and press OK: the "
+                           "host reads the machine's position as the touch. Or type a point x, y, z "
+                           "(%1): the machine probes the part where its CAD model lies nearest to it.")
+                .arg(m_machine.inches() ? QStringLiteral("in") : QStringLiteral("mm"));
         question.defaultText.clear();
         return question;
     }
@@ -226,17 +229,34 @@ MachineBackend::Answered IppDmeMachine::answer(const QString &command, const QSt
         return {QString(), false};
     }
     if (mnemonicOf(command) == QLatin1String("QU") && m_state == State::Ready) {
+        const Machine::TeachAim aim = m_machine.teachAim(text);
+        if (!aim.problem.isEmpty())
+            return {aim.problem, true};
         ++m_run;
         m_running = true;
         m_command = command;
         m_machine.request(command);
-        sendForCommand("Get(X(), Y(), Z())", [this, command](const Outcome &outcome) {
-            const auto position = readPoint(outcome.data, "X", "Y", "Z");
-            if (!outcome.ok() || !position)
-                return failCommand(command, outcome);
-            m_machine.recordTeach(*position);
-            endCommand();
-        });
+        if (!aim.typed) {
+            sendForCommand("Get(X(), Y(), Z())", [this, command](const Outcome &outcome) {
+                const auto position = readPoint(outcome.data, "X", "Y", "Z");
+                if (!outcome.ok() || !position)
+                    return failCommand(command, outcome);
+                m_machine.recordTeach(*position, {0.0, 0.0, 0.0});
+                endCommand();
+            });
+            return {QString(), false};
+        }
+        // A typed point is probed along the CAD part's normal where the part lies nearest to it.
+        syncToolParameters();
+        sendForCommand("PtMeas(" + axisTerms(aim.surfacePoint) + ", IJK(" + ippdme::number(aim.normal[0]) +
+                           ", " + ippdme::number(aim.normal[1]) + ", " + ippdme::number(aim.normal[2]) + "))",
+                       [this, command](const Outcome &outcome) {
+                           const auto centre = readPoint(outcome.data, "X", "Y", "Z");
+                           if (!outcome.ok() || !centre)
+                               return failCommand(command, outcome);
+                           m_machine.recordTeach(*centre, normalOf(outcome.data));
+                           endCommand();
+                       });
         return {QString(), false};
     }
     return {m_machine.answer(command, text), true};
@@ -333,7 +353,7 @@ void IppDmeMachine::carryOut(const QString &command, const MachineRequest &reque
             if (!o.ok() || !position)
                 return failCommand(command, o);
             if (request.kind == Kind::Teach)
-                m_machine.recordTeach(*position);
+                m_machine.recordTeach(*position, {0.0, 0.0, 0.0});
             else
                 m_machine.recordPosition(*position, request.query);
             endCommand();
@@ -410,14 +430,7 @@ void IppDmeMachine::touch(const QString &command, const MachineRequest &request)
         const auto centre = readPoint(o.data, "X", "Y", "Z");
         if (!o.ok() || !centre)
             return failCommand(command, o);
-        std::array<double, 3> normal{};
-        if (const auto properties = ippdme::readProperties(o.data.value(0))) {
-            for (const ippdme::Property &p : *properties) {
-                if (p.name == QLatin1String("IJK") && p.numbers.size() == 3)
-                    normal = {p.numbers.at(0), p.numbers.at(1), p.numbers.at(2)};
-            }
-        }
-        m_machine.recordTouch(*centre, normal);
+        m_machine.recordTouch(*centre, normalOf(o.data));
         endCommand();
     });
 }
@@ -502,6 +515,18 @@ void IppDmeMachine::abort()
     // anything else, which follows at once.
     m_client.abort();
     m_client.send("ClearAllErrors()", {});
+}
+
+std::array<double, 3> IppDmeMachine::normalOf(const QList<QByteArray> &data)
+{
+    std::array<double, 3> normal{};
+    if (const auto properties = ippdme::readProperties(data.value(0))) {
+        for (const ippdme::Property &p : *properties) {
+            if (p.name == QLatin1String("IJK") && p.numbers.size() == 3)
+                normal = {p.numbers.at(0), p.numbers.at(1), p.numbers.at(2)};
+        }
+    }
+    return normal;
 }
 
 std::optional<std::array<double, 3>> IppDmeMachine::readPoint(const QList<QByteArray> &data, const char *x,

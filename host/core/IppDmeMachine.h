@@ -19,7 +19,10 @@ namespace host {
 //   "BF" from the surface the probe rests on)          -> GoTo(X(..), Y(..), Z(..))
 //   vector touches ("VT")                              -> PtMeas(X(..), Y(..), Z(..), IJK(..))
 //   touches at a point ("SU INTERNAL,X..")             -> PtMeas(X(..), Y(..), Z(..))
-//   position queries ("QP", "QP Q") and the teach "QU" -> Get(X(), Y(), Z())
+//   position queries ("QP", "QP Q")                  -> Get(X(), Y(), Z())
+//   the teach "QU": the operator touches with the machine's own controls and the position is
+//   read (Get); a point typed into the prompt is probed (PtMeas) along the CAD part's normal
+//   where the part lies nearest to it, as the virtual machine's teach touches there
 //   the probe's diameter ("PR")                        -> GetProp(Tool.AvrRadius()), times two
 //   tip selection ("GT <tip>")                         -> ChangeTool("<tip>"), then its radius
 // Everything else is the host's own state and stays with Machine.
@@ -83,6 +86,8 @@ private:
     // Ends it with the error the machine answered (or the lost connection).
     void failCommand(const QString &command, const Outcome &outcome);
     bool needsHoming(const QString &command) const;
+    // The IJK() of a touch's report, or 0, 0, 0 without one.
+    static std::array<double, 3> normalOf(const QList<QByteArray> &data);
     // The numbers of the properties named in a data line, in millimetres; empty when one is missing.
     static std::optional<std::array<double, 3>> readPoint(const QList<QByteArray> &data, const char *x,
                                                           const char *y, const char *z);

@@ -275,8 +275,20 @@ public:
     void recordBackOff(const std::array<double, 3> &reached);
     // A touch's probe centre and surface normal (0, 0, 0 when the touch gave none).
     void recordTouch(const std::array<double, 3> &centre, const std::array<double, 3> &normal);
-    // Where the operator's teach touched.
-    void recordTeach(const std::array<double, 3> &position);
+    // Where the operator's teach touched (the surface normal there, or 0, 0, 0 when unknown).
+    void recordTeach(const std::array<double, 3> &position, const std::array<double, 3> &normal);
+    // A teach's answer for a machine that probes it: a typed point is probed where the CAD part
+    // lies nearest to it (the surface point and its normal); no number in the answer means the
+    // operator has touched with the machine's own controls. problem says why the answer cannot
+    // be taken (a typed point without a CAD part, or out of the probe's reach).
+    struct TeachAim
+    {
+        bool typed = false;
+        std::array<double, 3> surfacePoint{};
+        std::array<double, 3> normal{};
+        QString problem;
+    };
+    TeachAim teachAim(const QString &text) const;
     void recordPosition(const std::array<double, 3> &position, bool query);
     void recordTip(const QString &tip, double diameterMm);
     void recordProbeDiameter(double diameterMm);

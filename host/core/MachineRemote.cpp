@@ -5,6 +5,10 @@
 #include "CoreData.h"
 #include "MachineText.h"
 
+#include "host/part/PartModel.h"
+
+#include <algorithm>
+
 #include <cmath>
 
 namespace host {
@@ -132,9 +136,51 @@ void Machine::recordTouch(const std::array<double, 3> &centre, const std::array<
     endMotion();
 }
 
-void Machine::recordTeach(const std::array<double, 3> &position)
+void Machine::recordTeach(const std::array<double, 3> &position, const std::array<double, 3> &normal)
 {
-    touch(position);
+    if (normal == std::array<double, 3>{0.0, 0.0, 0.0})
+        touch(position);
+    else
+        touch(position, normal);
+}
+
+Machine::TeachAim Machine::teachAim(const QString &text) const
+{
+    TeachAim aim;
+    if (!std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+        return aim;
+    aim.typed = true;
+    QList<double> numbers;
+    if (!MachineParameters::parseNumbers(text, &numbers) || numbers.size() != 3) {
+        aim.problem = QStringLiteral("Type the point as x, y, z, or leave no number in the box.");
+        return aim;
+    }
+    const double scale = m_inches ? machinetext::MillimetresPerInch : 1.0;
+    const std::array<double, 3> point{numbers.at(0) * scale, numbers.at(1) * scale, numbers.at(2) * scale};
+    if (const QString problem = touchPointProblem(point, m_inches); !problem.isEmpty()) {
+        aim.problem = problem;
+        return aim;
+    }
+    if (!m_part) {
+        aim.problem =
+            QStringLiteral("Without the part's CAD model the machine cannot be sent to a typed point: "
+                           "touch the part with the machine's controls and leave the box empty.");
+        return aim;
+    }
+    const part::PartModel::Nearest nearest = m_part->nearest(Eigen::Vector3d(point[0], point[1], point[2]));
+    const double reach = m_parameters.value(QStringLiteral("Clearance")).toDouble() +
+                         m_parameters.value(QStringLiteral("Overdrive")).toDouble();
+    if (!(nearest.distance - m_probeDiameter / 2 <= reach)) {
+        aim.problem =
+            QStringLiteral("The part lies %1 %2 from %3, beyond the probe's search of %4 %2.")
+                .arg(QString::number((nearest.distance - m_probeDiameter / 2) / scale, 'g', 6),
+                     m_inches ? QStringLiteral("in") : QStringLiteral("mm"),
+                     machinetext::pointText(point, 1.0 / scale), QString::number(reach / scale, 'g', 6));
+        return aim;
+    }
+    aim.surfacePoint = {nearest.point.x(), nearest.point.y(), nearest.point.z()};
+    aim.normal = {nearest.normal.x(), nearest.normal.y(), nearest.normal.z()};
+    return aim;
 }
 
 void Machine::recordPosition(const std::array<double, 3> &position, bool query)

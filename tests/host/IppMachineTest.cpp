@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -335,6 +336,64 @@ TEST_F(IppMachineTest, NoServerAtTheAddressFailsCommandsWithTheReasonAndTheVirtu
     send(QStringLiteral("AM X1"));
     EXPECT_EQ(s0(), 0);
     EXPECT_EQ(session->machine().x(), 1.0);
+}
+
+TEST_F(IppMachineTest, TheTeachReadsThePositionOrProbesATypedPointOnTheCadPartAsTheVirtualMachineDoes)
+{
+    const auto teach = [this](const char *typed) {
+        const qint32 id = post(Variant("QU @Touch the start point@"));
+        EXPECT_TRUE(
+            waitFor([] { return qobject_cast<host::HostPrompt *>(QApplication::activeModalWidget()); }));
+        auto *prompt = qobject_cast<host::HostPrompt *>(QApplication::activeModalWidget());
+        if (!prompt)
+            return;
+        auto *box = prompt->findChild<QLineEdit *>(QStringLiteral("txtInput"));
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return agent->completed.contains(id); }));
+    };
+    // The virtual machine's teach at a typed point, exactly.
+    set("Part", Variant("demo"));
+    set("ProbeNoise", Variant(0.0));
+    teach("5, -3, -15");
+    const std::array<double, 3> virtualTouch = position();
+
+    ASSERT_NO_FATAL_FAILURE(useServer());
+    teach("5, -3, -15");
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(position()[i], virtualTouch[i], 1e-9) << i;
+    EXPECT_TRUE(sent("EnableUser()"));
+    // The back-off steps leave along the surface normal there, as after the virtual teach.
+    send(QStringLiteral("IM"));
+    const double step = machineValue("BackoffStep").toDouble();
+    EXPECT_NEAR(std::hypot(position()[0] - virtualTouch[0], position()[1] - virtualTouch[1],
+                           position()[2] - virtualTouch[2]),
+                step, 1e-9);
+
+    // With nothing typed, where the operator brought the machine is the touch.
+    send(QStringLiteral("AM X12,Y34,Z56"));
+    teach("");
+    EXPECT_EQ(position(), (std::array<double, 3>{12.0, 34.0, 56.0}));
+
+    // Without the CAD model a typed point cannot be probed: the prompt says so and stays.
+    set("Part", Variant(""));
+    const qint32 id = post(Variant("QU @Touch@"));
+    ASSERT_TRUE(waitFor([] { return qobject_cast<host::HostPrompt *>(QApplication::activeModalWidget()); }));
+    auto *prompt = qobject_cast<host::HostPrompt *>(QApplication::activeModalWidget());
+    QTest::keyClicks(prompt->findChild<QLineEdit *>(QStringLiteral("txtInput")), QStringLiteral("1, 2, 3"));
+    QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] {
+        auto *again = qobject_cast<host::HostPrompt *>(QApplication::activeModalWidget());
+        return again && again->findChild<QLabel *>(QStringLiteral("lblPrompt"))
+                            ->text()
+                            .contains(QLatin1String("CAD model"));
+    }));
+    QTest::mouseClick(qobject_cast<host::HostPrompt *>(QApplication::activeModalWidget())
+                          ->findChild<QPushButton *>(QStringLiteral("cmdCancel")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return session->pendingCommands() == 0; }));
+    EXPECT_FALSE(agent->completed.contains(id));
 }
 
 } // namespace
