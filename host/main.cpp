@@ -11,6 +11,7 @@
 #include "host/operator/ScriptRunner.h"
 #include "server/AgentRegistration.h"
 
+#include "platform/automation/AutomationError.h"
 #include "platform/ui/OffscreenPlatform.h"
 
 #include <QAction>
@@ -100,6 +101,16 @@ int main(int argc, char **argv)
         QStringLiteral("screenshot-points"),
         QStringLiteral("Take the --screenshot after <n> touched points."), QStringLiteral("n"),
         QStringLiteral("0"));
+    const QCommandLineOption machineOption(
+        QStringLiteral("machine"),
+        QStringLiteral("Drive the real machine whose I++ DME server is at <address> (host:port, port 1294 "
+                       "when left out) instead of the virtual machine."),
+        QStringLiteral("address"));
+    const QCommandLineOption ippLogOption(
+        QStringLiteral("ipp-log"),
+        QStringLiteral("Record every I++ DME line sent and received in the transcript (Host.IppLog)."));
+    parser.addOption(machineOption);
+    parser.addOption(ippLogOption);
     parser.addOption(demoOption);
     parser.addOption(screenshotOption);
     parser.addOption(screenshotPointsOption);
@@ -154,6 +165,19 @@ int main(int argc, char **argv)
         // A part asked for must be there; without the demo part the window still works.
         if (parser.isSet(partOption))
             return 1;
+    }
+    if (parser.isSet(ippLogOption))
+        session.setValue(QStringLiteral("Host"), QStringLiteral("IppLog"), {}, automation::Variant(true));
+    if (parser.isSet(machineOption)) {
+        try {
+            session.setValue(QStringLiteral("Machine"), QStringLiteral("Address"), {},
+                             automation::Variant(parser.value(machineOption)));
+            session.setValue(QStringLiteral("Machine"), QStringLiteral("Backend"), {},
+                             automation::Variant(QStringLiteral("ippdme")));
+        } catch (const automation::AutomationError &error) {
+            std::fprintf(stderr, "tramiq-host: --machine: %s\n", qPrintable(error.description()));
+            return 1;
+        }
     }
     // What the run produced stays in the workspace: the part program and the last report picture.
     host::WorkspaceFiles workspaceFiles(&session);

@@ -7,8 +7,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,9 +30,29 @@ MachinePanel::MachinePanel(HostSession *session, QWidget *parent)
     , m_chkOnLine(new QCheckBox(QStringLiteral("DCC (machine on line)"), this))
     , m_cboProbeType(new QComboBox(this))
     , m_lblMachineError(new QLabel(this))
+    , m_txtMachineAddress(new QLineEdit(this))
+    , m_lblMachineState(new QLabel(this))
 {
     setObjectName(QStringLiteral("MachinePanel"));
+    // The machine: a real one is reached over I++ DME at "host:port" (port 1294 when left out).
+    m_txtMachineAddress->setObjectName(QStringLiteral("txtMachineAddress"));
+    m_txtMachineAddress->setPlaceholderText(QStringLiteral("host:port"));
+    m_txtMachineAddress->setToolTip(QStringLiteral("The I++ DME server of a real machine, e.g. cmm1:1294"));
+    auto *connectButton = new QPushButton(QStringLiteral("&Connect"), this);
+    connectButton->setObjectName(QStringLiteral("cmdConnectMachine"));
+    connectButton->setToolTip(QStringLiteral("Drive the machine at the address over I++ DME"));
+    auto *virtualButton = new QPushButton(QStringLiteral("&Virtual"), this);
+    virtualButton->setObjectName(QStringLiteral("cmdVirtualMachine"));
+    virtualButton->setToolTip(QStringLiteral("Go back to the virtual machine"));
+    m_lblMachineState->setObjectName(QStringLiteral("lblMachineState"));
+    m_lblMachineState->setWordWrap(true);
+    auto *machineRow = new QHBoxLayout;
+    machineRow->addWidget(m_txtMachineAddress, 1);
+    machineRow->addWidget(connectButton);
+    machineRow->addWidget(virtualButton);
     auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Machine:"), machineRow);
+    form->addRow(QString(), m_lblMachineState);
     form->addRow(QStringLiteral("Probe &noise (mm):"),
                  addNumber("txtProbeNoise", QStringLiteral("standard deviation of each probed point"),
                            QStringLiteral("ProbeNoise")));
@@ -65,6 +87,11 @@ MachinePanel::MachinePanel(HostSession *session, QWidget *parent)
             [this](bool on) { setMachine(QStringLiteral("OnLine"), on); });
     connect(m_cboProbeType, &QComboBox::activated, this,
             [this](int index) { setMachine(QStringLiteral("ProbeType"), m_cboProbeType->itemData(index)); });
+    connect(connectButton, &QPushButton::clicked, this, &MachinePanel::connectMachine);
+    connect(m_txtMachineAddress, &QLineEdit::returnPressed, this, &MachinePanel::connectMachine);
+    connect(virtualButton, &QPushButton::clicked, this,
+            [this] { setMachine(QStringLiteral("Backend"), QStringLiteral("virtual")); });
+    connect(m_session, &HostSession::machineBackendChanged, this, &MachinePanel::refresh);
     refresh();
 }
 
@@ -77,6 +104,13 @@ QLineEdit *MachinePanel::addNumber(const char *objectName, const QString &tip, c
     connect(edit, &QLineEdit::returnPressed, this,
             [this, edit, member] { setMachine(member, edit->text()); });
     return edit;
+}
+
+void MachinePanel::connectMachine()
+{
+    setMachine(QStringLiteral("Address"), m_txtMachineAddress->text());
+    if (m_lblMachineError->text().isEmpty())
+        setMachine(QStringLiteral("Backend"), QStringLiteral("ippdme"));
 }
 
 void MachinePanel::setMachine(const QString &member, const QVariant &value)
@@ -107,6 +141,9 @@ void MachinePanel::refresh()
     }
     m_chkInches->setChecked(m_session->value(kMachine, QStringLiteral("Inches")).toBool());
     m_chkOnLine->setChecked(m_session->value(kMachine, QStringLiteral("OnLine")).toBool());
+    m_lblMachineState->setText(m_session->value(kMachine, QStringLiteral("BackendState")).toString());
+    if (!m_txtMachineAddress->hasFocus())
+        m_txtMachineAddress->setText(m_session->value(kMachine, QStringLiteral("Address")).toString());
     const int type = m_session->value(kMachine, QStringLiteral("ProbeType")).toLong();
     m_cboProbeType->setCurrentIndex(std::max(0, m_cboProbeType->findData(type)));
 }

@@ -11,8 +11,9 @@ namespace host {
 
 class HostSession;
 
-// The simulated machine's settings a person changes by hand: the probing noise, the imaginary
-// part's round boss, inches, the machine on line (direct computer control) and the probe type.
+// The machine's settings a person changes by hand: which machine (the virtual one, or a real one
+// at an address over I++ DME, with its state), the probing noise, the imaginary part's round
+// boss, inches, the machine on line (direct computer control) and the probe type.
 // Each control hands its value to the session as a script's "set Machine.<name>" would, and shows
 // what the session refused under it; refresh() shows the machine's values again.
 class MachinePanel : public QWidget
@@ -26,6 +27,7 @@ public:
 private:
     QLineEdit *addNumber(const char *objectName, const QString &label, const QString &member);
     void setMachine(const QString &member, const QVariant &value);
+    void connectMachine();
 
     HostSession *m_session;
     struct Number
@@ -38,6 +40,8 @@ private:
     QCheckBox *m_chkOnLine;
     QComboBox *m_cboProbeType;
     QLabel *m_lblMachineError;
+    QLineEdit *m_txtMachineAddress;
+    QLabel *m_lblMachineState;
 };
 
 } // namespace host

@@ -16,12 +16,15 @@
 #include "host/operator/PartView.h"
 #include "host/operator/ReportView.h"
 
+#include "IppServer.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -132,6 +135,34 @@ TEST_F(HostWindowTest, SwitchesSetTheMachineAndTheReadoutFollowsIt)
     QTest::keyClick(probeType, Qt::Key_Down);
     EXPECT_EQ(machine("ProbeType").toLong(), 2);
     EXPECT_TRUE(control<QLabel>("lblMachineError")->text().isEmpty());
+}
+
+TEST_F(HostWindowTest, TheMachineRowConnectsToARealMachineAndBack)
+{
+    ippserver::IppServer server;
+    ASSERT_TRUE(server.listen(0)) << qPrintable(server.errorString());
+    auto *address = control<QLineEdit>("txtMachineAddress");
+    auto *state = control<QLabel>("lblMachineState");
+    EXPECT_TRUE(state->text().startsWith(QLatin1String("virtual machine"))) << qPrintable(state->text());
+
+    // An address the machine row cannot use is refused under the panel; the machine stays.
+    address->setText(QStringLiteral("cmm1:99999"));
+    QTest::mouseClick(control<QPushButton>("cmdConnectMachine"), Qt::LeftButton);
+    EXPECT_TRUE(control<QLabel>("lblMachineError")->text().contains(QLatin1String("99999")));
+    EXPECT_EQ(machine("Backend").toString(), QStringLiteral("virtual"));
+
+    address->setText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    QTest::mouseClick(control<QPushButton>("cmdConnectMachine"), Qt::LeftButton);
+    EXPECT_EQ(machine("Backend").toString(), QStringLiteral("ippdme"));
+    ASSERT_TRUE(hosttest::waitFor([&] { return state->text().endsWith(QLatin1String(": ready")); }))
+        << qPrintable(state->text());
+    EXPECT_TRUE(server.inSession());
+
+    QTest::mouseClick(control<QPushButton>("cmdVirtualMachine"), Qt::LeftButton);
+    EXPECT_EQ(machine("Backend").toString(), QStringLiteral("virtual"));
+    EXPECT_TRUE(state->text().startsWith(QLatin1String("virtual machine"))) << qPrintable(state->text());
+    // The session with the machine ended politely.
+    ASSERT_TRUE(hosttest::waitFor([&] { return !server.inSession(); }));
 }
 
 TEST_F(HostWindowTest, TheViewsDrawThePlannedAndTouchedPointsAsTheMachineRunsThem)
