@@ -126,7 +126,13 @@ void IppDmeMachine::startSession()
             if (strings && !strings->isEmpty() && strings->first() == QLatin1String("ScanPar"))
                 m_scans = true;
         }
-        setState(State::Ready);
+        if (!m_scans)
+            return setState(State::Ready);
+        m_client.send("OnScanReport(X(), Y(), Z(), IJK())", [this](const Outcome &report) {
+            if (!report.ok())
+                return sessionStep(report, QStringLiteral("OnScanReport"));
+            setState(State::Ready);
+        });
     });
 }
 
@@ -291,7 +297,7 @@ bool IppDmeMachine::start(const QString &command)
             QStringLiteral("\"%1\": the machine is not available: %2").arg(command, stateText()));
         return true;
     }
-    if (request.kind == Kind::Scan && !m_scans) {
+    if ((request.kind == Kind::Track || request.kind == Kind::ScanSegment) && !m_scans) {
         m_machine.recordFailure(
             Machine::CommandRefusedStatus,
             QStringLiteral(
@@ -300,15 +306,22 @@ bool IppDmeMachine::start(const QString &command)
                 .arg(command, m_address));
         return true;
     }
-    if (request.kind == Kind::Scan) {
-        // Interim step: driving the standard's scanning commands is not built yet; a scanning
-        // machine is refused with this reason until it is.
-        m_machine.recordFailure(
-            Machine::CommandRefusedStatus,
-            QStringLiteral("\"%1\": scanning over I++ DME is not supported by this host yet: "
-                           "measure with touches")
-                .arg(command));
-        return true;
+    if (request.kind == Kind::Track) {
+        // Tracking on or off is the host's state; backing off the surface ("AD") is a move.
+        const std::array<double, 3> before{m_machine.x(), m_machine.y(), m_machine.z()};
+        m_machine.execute(automation::Variant(command));
+        const std::array<double, 3> after{m_machine.x(), m_machine.y(), m_machine.z()};
+        if (after == before)
+            return true;
+        ++m_run;
+        m_running = true;
+        m_command = command;
+        sendForCommand("GoTo(" + axisTerms(after) + ')', [this, command](const Outcome &o) {
+            if (!o.ok())
+                return failCommand(command, o);
+            endCommand();
+        });
+        return !m_running;
     }
     ++m_run;
     m_running = true;
@@ -387,9 +400,11 @@ void IppDmeMachine::carryOut(const QString &command, const MachineRequest &reque
         });
         return;
     }
+    case Kind::ScanSegment:
+        return scanSegment(command, request);
     case Kind::Local:
     case Kind::Refused:
-    case Kind::Scan:
+    case Kind::Track:
         break;
     }
     endCommand();
@@ -435,6 +450,88 @@ void IppDmeMachine::touch(const QString &command, const MachineRequest &request)
     });
 }
 
+void IppDmeMachine::scanSegment(const QString &command, const MachineRequest &request)
+{
+    // The segment as the standard's scan of an unknown contour in a plane: the probe starts where
+    // it rests (the surface one radius below it along the tracking direction t), moves in the
+    // plane that holds t and the drive toward the target, and stops where it passes the plane
+    // through the target square to the drive.
+    const std::array<double, 3> from{m_machine.x(), m_machine.y(), m_machine.z()};
+    const std::array<double, 3> &t = request.approach;
+    std::array<double, 3> drive{};
+    for (std::size_t i = 0; i < 3; ++i)
+        drive[i] = request.held[i] ? 0.0 : request.target[i] - from[i];
+    const double along = drive[0] * t[0] + drive[1] * t[1] + drive[2] * t[2];
+    for (std::size_t i = 0; i < 3; ++i)
+        drive[i] -= along * t[i];
+    const double length = std::hypot(drive[0], drive[1], drive[2]);
+    if (!(length > 1e-9)) {
+        // Nowhere to drive: the probe stays, as the virtual machine's segment then does.
+        m_machine.recordScanSegment({}, 0, QString());
+        return endCommand();
+    }
+    for (double &c : drive)
+        c /= length;
+    const std::array<double, 3> normal{t[1] * drive[2] - t[2] * drive[1], t[2] * drive[0] - t[0] * drive[2],
+                                       t[0] * drive[1] - t[1] * drive[0]};
+    std::array<double, 3> start{}, direction{}, stop{};
+    const double lead = std::min(request.increment, length);
+    for (std::size_t i = 0; i < 3; ++i) {
+        start[i] = from[i] - m_toolRadius * t[i];
+        direction[i] = start[i] + lead * drive[i];
+        stop[i] = request.held[i] ? from[i] : request.target[i];
+    }
+    const auto vector = [](const std::array<double, 3> &v) {
+        return ippdme::number(v[0]) + ", " + ippdme::number(v[1]) + ", " + ippdme::number(v[2]);
+    };
+    syncToolParameters();
+    const QByteArray method = "ScanInPlaneEndIsPlane(" + vector(start) + ", " + vector(t) + ", " +
+                              vector(normal) + ", " + vector(direction) + ", " +
+                              ippdme::number(request.increment) + ", " + vector(stop) + ", " + vector(drive) +
+                              ", 1, " + vector(t) + ')';
+    sendForCommand(method, [this, command](const Outcome &o) {
+        QList<ScanPoint> points;
+        bool readable = true;
+        for (const QByteArray &line : o.data) {
+            const QList<QByteArray> fields = line.split(',');
+            if (fields.size() % 6 != 0) {
+                readable = false;
+                break;
+            }
+            for (qsizetype k = 0; k + 5 < fields.size(); k += 6) {
+                std::array<double, 6> v{};
+                for (std::size_t j = 0; j < 6; ++j) {
+                    bool ok = false;
+                    v[j] = fields.at(k + qsizetype(j)).trimmed().toDouble(&ok);
+                    readable = readable && ok;
+                }
+                points.append({v[0], v[1], v[2], v[3], v[4], v[5]});
+            }
+        }
+        if (!readable) {
+            Outcome unreadable = o;
+            unreadable.kind = Outcome::Kind::Failed;
+            unreadable.problem = QStringLiteral("a scan's data cannot be read as X, Y, Z, I, J, K");
+            return failCommand(command, unreadable);
+        }
+        if (o.ok()) {
+            m_machine.recordScanSegment(points, 0, QString());
+            return endCommand();
+        }
+        if (o.error.number == 1006 || o.kind == Outcome::Kind::Failed) {
+            // The points up to where the machine lost the surface are kept, as the virtual
+            // machine's are.
+            const qint32 status =
+                o.error.number == 1006 ? Machine::SurfaceLostStatus : Machine::MachineErrorStatus;
+            m_machine.recordScanSegment(points, status,
+                                        QStringLiteral("\"%1\": the machine at %2 answered: %3")
+                                            .arg(command, m_address, machineProblem(o)));
+            return endCommand();
+        }
+        failCommand(command, o);
+    });
+}
+
 void IppDmeMachine::syncToolParameters()
 {
     const MachineParameters &parameters = m_machine.parameters();
@@ -447,8 +544,11 @@ void IppDmeMachine::syncToolParameters()
         // next motion take it off the surface, so what the agents read after a touch is the touch.
         {"Tool.PtMeasPar.Retract", 0.0},
     };
+    QList<std::pair<QByteArray, double>> all(std::begin(wanted), std::end(wanted));
+    if (m_scans)
+        all.append({"Tool.ScanPar.Speed", parameters.value(QStringLiteral("TrackSpeed")).toDouble()});
     QByteArray changed;
-    for (const auto &[name, value] : wanted) {
+    for (const auto &[name, value] : all) {
         const auto sent = m_sentParameters.find(name);
         if (!std::isfinite(value) || (sent != m_sentParameters.end() && sent->second == value))
             continue;

@@ -25,6 +25,10 @@ namespace host {
 //   where the part lies nearest to it, as the virtual machine's teach touches there
 //   the probe's diameter ("PR")                        -> GetProp(Tool.AvrRadius()), times two
 //   tip selection ("GT <tip>")                         -> ChangeTool("<tip>"), then its radius
+//   soft scanning: "AK"/"AD" are the host's tracking state ("AD" backing off is a GoTo), and a
+//   scan segment is ScanInPlaneEndIsPlane(..) in the plane of the tracking direction and the
+//   drive, stopping at the plane through the target, its points reported by
+//   OnScanReport(X(), Y(), Z(), IJK()); a machine whose tool has no ScanPar block refuses them
 // Everything else is the host's own state and stays with Machine.
 //
 // Our "VT" point is where the probe's centre is aimed, its search running from the Clearance
@@ -37,8 +41,8 @@ namespace host {
 // where it touched, as on the virtual machine, and leaves with the host's "BF" or the next motion.
 //
 // Session: on connecting, StartSession(), OnPtMeasReport(X(), Y(), Z(), IJK()), IsHomed(), the
-// tool's radius and whether the tool scans (EnumProp(Tool())). A machine that is not homed is homed
-// at the first motion, after the operator agreed. Closing the backend sends EndSession().
+// tool's radius, whether the tool scans (EnumProp(Tool())) and then its OnScanReport. A machine that is not
+// homed is homed at the first motion, after the operator agreed. Closing the backend sends EndSession().
 class IppDmeMachine : public MachineBackend
 {
     Q_OBJECT
@@ -80,6 +84,7 @@ private:
     void sendForCommand(const QByteArray &method, std::function<void(const Outcome &)> handler);
     void carryOut(const QString &command, const MachineRequest &request);
     void touch(const QString &command, const MachineRequest &request);
+    void scanSegment(const QString &command, const MachineRequest &request);
     void syncToolParameters();
     // Ends the command that runs.
     void endCommand();

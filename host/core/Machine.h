@@ -292,6 +292,9 @@ public:
     void recordPosition(const std::array<double, 3> &position, bool query);
     void recordTip(const QString &tip, double diameterMm);
     void recordProbeDiameter(double diameterMm);
+    // A scan segment's points (probe centres with their normals; the probe ends on the last), and
+    // its end: 0, or the status and why (the probe lost the surface after those points).
+    void recordScanSegment(const QList<ScanPoint> &points, qint32 status, const QString &why);
     // Ends the command with the error status; why becomes the last error, told to the reporter.
     void recordFailure(qint32 status, const QString &why);
 
@@ -334,6 +337,15 @@ private:
         QString problem;
     };
     VectorTouchCommand readVectorTouch(const QString &command) const;
+    // A scan segment's increment and target (millimetres) and the axes it holds.
+    struct ScanSegmentCommand
+    {
+        double increment = 0.0;
+        std::array<double, 3> target{};
+        std::array<bool, 3> held{};
+        QString problem;
+    };
+    ScanSegmentCommand readScanSegment(const QString &command) const;
     void vectorTouch(const QString &command);
     // The CAD part (MachinePart.cpp).
     std::optional<automation::Variant> partValue(const QString &name) const;

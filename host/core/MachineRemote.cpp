@@ -90,11 +90,21 @@ MachineRequest Machine::request(const QString &command)
             for (std::size_t i = 0; i < 3; ++i)
                 request.target[i] = m_surfacePoint[i] + distance * m_surfaceNormal[i];
         }
-    } else if (mnemonic == QLatin1String("AK") || mnemonic == QLatin1String("AD") ||
-               (mnemonic == QLatin1String("AG") &&
-                machinetext::is(command.simplified().section(QLatin1Char(' '), 1, 1),
-                                "Soravin.ScanSegment"))) {
-        request.kind = Kind::Scan;
+    } else if (mnemonic == QLatin1String("AK") || mnemonic == QLatin1String("AD")) {
+        request.kind = Kind::Track;
+    } else if (mnemonic == QLatin1String("AG") &&
+               machinetext::is(command.simplified().section(QLatin1Char(' '), 1, 1), "Soravin.ScanSegment")) {
+        const ScanSegmentCommand read = readScanSegment(command);
+        if (!read.problem.isEmpty())
+            return refused(read.problem);
+        request.kind = Kind::ScanSegment;
+        request.target = read.target;
+        request.increment = read.increment;
+        request.held = read.held;
+        request.approach = m_tracker.direction();
+        const double length = std::hypot(request.approach[0], request.approach[1], request.approach[2]);
+        for (double &c : request.approach)
+            c /= length;
     }
     return request;
 }
@@ -208,6 +218,26 @@ void Machine::recordProbeDiameter(double diameterMm)
 {
     m_probeDiameter = diameterMm;
     m_registers->setS7(inHostUnit(m_probeDiameter));
+}
+
+void Machine::recordScanSegment(const QList<ScanPoint> &points, qint32 status, const QString &why)
+{
+    if (!points.isEmpty()) {
+        const ScanPoint &last = points.constLast();
+        setPosition(last.x, last.y, last.z);
+        writePositionRegisters();
+        restOnSurface({last.x, last.y, last.z}, {last.i, last.j, last.k});
+        m_tracker.setLastNormal({last.i, last.j, last.k});
+        if (m_scanRecorder)
+            m_scanRecorder(points);
+    }
+    if (status != 0) {
+        // The segment ends where the probe lost the surface; tracking ends with it.
+        m_tracker.stop();
+        fail(status, why);
+        return;
+    }
+    endMotion();
 }
 
 void Machine::recordFailure(qint32 status, const QString &why)

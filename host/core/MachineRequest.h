@@ -38,8 +38,14 @@ struct MachineRequest
         ProbeDiameter,
         // "BF" while the probe rests where it met the surface: off it by the back-off, to target.
         BackOff,
-        // "AK", "AG Soravin.ScanSegment", "AD": the analog probe's scanning.
-        Scan,
+        // "AK", "AD": the analog probe's tracking on or off. The machine's own state changes as on
+        // the virtual machine (execute()); "AD" may back the probe off the surface, to where the
+        // machine then stands.
+        Track,
+        // "AG Soravin.ScanSegment": the tracking probe driven toward target along the surface,
+        // a point every increment; approach is the tracking direction (from the surface to the
+        // probe), held the axes the segment locks.
+        ScanSegment,
     };
 
     Kind kind = Kind::Local;
@@ -52,6 +58,8 @@ struct MachineRequest
     // "QP Q": the operator's touch query.
     bool query = false;
     QString tip;
+    double increment = 0.0;
+    std::array<bool, 3> held{};
 };
 
 } // namespace host

@@ -170,11 +170,13 @@ Machine::MoveTarget Machine::readMoveTarget(const QStringList &terms, bool incre
     return read;
 }
 
-void Machine::scanSegment(const QString &command)
+Machine::ScanSegmentCommand Machine::readScanSegment(const QString &command) const
 {
     const double scale = m_inches ? kMillimetresPerInch : 1.0;
-    auto refuse = [this, &command](const QString &why) {
-        fail(CommandRefusedStatus, QStringLiteral("\"%1\": %2").arg(command, why));
+    ScanSegmentCommand segment;
+    auto refuse = [&segment, &command](const QString &why) {
+        segment.problem = QStringLiteral("\"%1\": %2").arg(command, why);
+        return segment;
     };
     // "<increment>,AM X..,Y..,Z.." (or "WM"): the increment, then the move's axis terms.
     const QStringList parts = argumentsOf(command, 2).split(QLatin1Char(','));
@@ -193,25 +195,36 @@ void Machine::scanSegment(const QString &command)
     const MoveTarget read = readMoveTarget(terms, true);
     if (!read.problem.isEmpty())
         return refuse(read.problem);
-    const SurfaceTracker::Vector target = read.position;
-    const std::array<bool, 3> &given = read.given;
     if (!(*increment * scale <= ReachMm))
         return refuse(QStringLiteral("the increment is beyond the machine's reach"));
     if (!m_tracker.isTracking())
         return refuse(QStringLiteral("the probe does not track a surface: start tracking with \"AK\" first"));
+    segment.increment = *increment * scale;
+    segment.target = read.position;
+    // The working plane's third axis left out of the segment is locked: neither the drive nor
+    // the tracking moves it. Other axes left out keep their coordinate only as the drive's target.
+    const int third = thirdAxisOf(m_plane);
+    segment.held[std::size_t(third)] = !read.given[std::size_t(third)];
+    return segment;
+}
+
+void Machine::scanSegment(const QString &command)
+{
+    const double scale = m_inches ? kMillimetresPerInch : 1.0;
+    const ScanSegmentCommand read = readScanSegment(command);
+    if (!read.problem.isEmpty())
+        return fail(CommandRefusedStatus, read.problem);
     // A machine fault given for this motion stops it before it starts.
     if (m_nextMotionStatus != 0) {
         endMotion();
         return;
     }
+    auto refuse = [this, &command](const QString &why) {
+        fail(CommandRefusedStatus, QStringLiteral("\"%1\": %2").arg(command, why));
+    };
 
-    // The working plane's third axis left out of the segment is locked: neither the drive nor
-    // the tracking moves it. Other axes left out keep their coordinate only as the drive's target.
-    std::array<bool, 3> held{false, false, false};
-    const int third = thirdAxisOf(m_plane);
-    held[std::size_t(third)] = !given[std::size_t(third)];
     const SurfaceTracker::Segment segment =
-        m_tracker.follow(trackedSurface(), {m_x, m_y, m_z}, target, *increment * scale, held);
+        m_tracker.follow(trackedSurface(), {m_x, m_y, m_z}, read.target, read.increment, read.held);
     if (segment.outcome == SurfaceTracker::Outcome::Refused)
         return refuse(segment.reason);
     setPosition(segment.end[0], segment.end[1], segment.end[2]);

@@ -71,6 +71,8 @@ public:
     // The surface normal where the probe stands last on the surface (the direction before the
     // first segment).
     Vector lastNormal() const { return m_lastNormal; }
+    // Where a real machine's scan left the probe on the surface (its backend tracks there).
+    void setLastNormal(const Vector &normal) { m_lastNormal = normal; }
 
     enum class Outcome { Scanned, Refused, Lost };
     struct Segment
