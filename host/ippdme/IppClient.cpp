@@ -560,6 +560,10 @@ void IppClient::connectToServer(const QString &host, quint16 port)
 
 void IppClient::disconnectFromServer()
 {
+    // Lines already handed to the socket still go out (a closing EndSession()); the transactions
+    // not finished end Disconnected.
+    if (d->socket)
+        d->socket->flush();
     d->connectionEnded(QStringLiteral("the client closed the connection"));
 }
 

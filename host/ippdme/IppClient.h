@@ -67,7 +67,8 @@ public:
 
     // Opens the connection; connected() or connectionLost() follows.
     void connectToServer(const QString &host, quint16 port);
-    // Closes the connection at once; the transactions not finished end Disconnected.
+    // Closes the connection at once (lines already written still go out); the transactions not
+    // finished end Disconnected.
     void disconnectFromServer();
     bool isConnected() const;
 

@@ -396,4 +396,29 @@ TEST_F(IppMachineTest, TheTeachReadsThePositionOrProbesATypedPointOnTheCadPartAs
     EXPECT_FALSE(agent->completed.contains(id));
 }
 
+TEST_F(IppMachineTest, ALateCompletionHoldsTheCommandAndTheOthersWaitBehindIt)
+{
+    ASSERT_NO_FATAL_FAILURE(useServer());
+    QString error;
+    server.addRule(*ippserver::ScriptRule::parse(QStringLiteral("delay GoTo 300"), &error));
+    const qint32 late = post(Variant("AM X10,Y50,Z20"));
+    const qint32 next = post(Variant("QP"));
+    ASSERT_TRUE(waitFor([this] { return sent("GoTo(X(10), Y(50), Z(20))"); }));
+    EXPECT_EQ(session->pendingCommands(), 2);
+    EXPECT_FALSE(agent->completed.contains(late));
+    ASSERT_TRUE(waitFor([&] { return agent->completed.contains(next); }));
+    // In order: the query ran after the move had ended, and read where it ended.
+    EXPECT_LT(agent->completed.indexOf(late), agent->completed.indexOf(next));
+    EXPECT_EQ(session->coreData()->s8(), 10.0);
+}
+
+TEST_F(IppMachineTest, LeavingTheMachineEndsItsSession)
+{
+    ASSERT_NO_FATAL_FAILURE(useServer());
+    EXPECT_TRUE(server.inSession());
+    set("Backend", Variant("virtual"));
+    ASSERT_TRUE(waitFor([this] { return sent("EndSession()"); }));
+    EXPECT_TRUE(lines().contains(QStringLiteral("machine virtual")));
+}
+
 } // namespace
