@@ -3,6 +3,7 @@
 #include <Eigen/Core>
 
 #include <QList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -36,14 +37,20 @@ public:
 
     struct Plan
     {
-        Point start;                 // where the first touch left the probe
-        Eigen::Vector3d planeNormal; // of the scanning plane, through start.centre
-        Eigen::Vector3d towards;     // the first step goes this way (direction point - start)
-        double armDistance = 0.0;    // the stop plane counts once the path is this far from start
-        double step = 0.0;           // > 0
-        Eigen::Vector3d stopPoint;   // a point of the stop plane
-        Eigen::Vector3d stopNormal;  // its normal
-        int crossings = 1;           // how often the path passes the stop plane
+        // Where the first touch left the probe.
+        Point start;
+        // The scanning plane's normal; the plane runs through start.centre.
+        Eigen::Vector3d planeNormal = Eigen::Vector3d::Zero();
+        // The first step goes this way round the contour (direction point - start point).
+        Eigen::Vector3d towards = Eigen::Vector3d::Zero();
+        // The stop plane counts once the path has been this far from the start.
+        double armDistance = 0.0;
+        // The straight distance between consecutive centres, > 0.
+        double step = 0.0;
+        Eigen::Vector3d stopPoint = Eigen::Vector3d::Zero();
+        Eigen::Vector3d stopNormal = Eigen::Vector3d::Zero();
+        // How often the path passes the stop plane; the last pass ends the scan.
+        int crossings = 1;
         qsizetype maximumPoints = 1000000;
     };
 
