@@ -412,18 +412,25 @@ SimulatedMachine::Touch SimulatedMachine::touch(const Eigen::Vector3d &nominal, 
 SimulatedMachine::Outcome SimulatedMachine::onPtMeasReport(const QByteArray &arguments)
 {
     static const QList<QByteArray> offered = {"X", "Y", "Z", "IJK", "R", "Q", "ER"};
+    return setReport(arguments, offered, &m_report);
+}
+
+SimulatedMachine::Outcome SimulatedMachine::setReport(const QByteArray &arguments,
+                                                      const QList<QByteArray> &offered,
+                                                      QList<QByteArray> *report)
+{
     const auto properties = host::ippdme::readProperties(arguments);
     if (!properties)
         return failure(m_method, IncorrectArguments,
-                       QStringLiteral("OnPtMeasReport wants properties such as X()"));
-    QList<QByteArray> report;
+                       QStringLiteral("%1 wants properties such as X()").arg(QLatin1String(m_method)));
+    QList<QByteArray> items;
     for (const Property &property : *properties) {
         const QByteArray item = property.name.toLatin1();
         if (!offered.contains(item) || !property.numbers.isEmpty())
             return failure(m_method, BadProperty);
-        report.append(item);
+        items.append(item);
     }
-    m_report = report;
+    *report = items;
     return {};
 }
 
@@ -543,19 +550,7 @@ std::optional<QList<double>> readNumbers(const QByteArray &text)
 SimulatedMachine::Outcome SimulatedMachine::onScanReport(const QByteArray &arguments)
 {
     static const QList<QByteArray> offered = {"X", "Y", "Z", "IJK", "Q", "ER"};
-    const auto properties = host::ippdme::readProperties(arguments);
-    if (!properties)
-        return failure(m_method, IncorrectArguments,
-                       QStringLiteral("OnScanReport wants properties such as X()"));
-    QList<QByteArray> report;
-    for (const Property &property : *properties) {
-        const QByteArray item = property.name.toLatin1();
-        if (!offered.contains(item) || !property.numbers.isEmpty())
-            return failure(m_method, BadProperty);
-        report.append(item);
-    }
-    m_scanReport = report;
-    return {};
+    return setReport(arguments, offered, &m_scanReport);
 }
 
 SimulatedMachine::Outcome SimulatedMachine::scanUnknownHint(const QByteArray &arguments)

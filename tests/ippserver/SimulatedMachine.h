@@ -75,6 +75,9 @@ private:
     Outcome goTo(const QByteArray &arguments);
     Outcome ptMeas(const QByteArray &arguments);
     Outcome onPtMeasReport(const QByteArray &arguments);
+    // Reads the items of OnPtMeasReport or OnScanReport into the report, when all are offered.
+    Outcome setReport(const QByteArray &arguments, const QList<QByteArray> &offered,
+                      QList<QByteArray> *report);
     Outcome changeTool(const QByteArray &arguments);
     Outcome getProp(const QByteArray &arguments);
     Outcome setProp(const QByteArray &arguments);
