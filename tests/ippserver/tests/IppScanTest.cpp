@@ -1,24 +1,11 @@
+#include "DemoPart.h"
 #include "ServerFixture.h"
 
 #include "host/part/PartModel.h"
 
-#include <QCoreApplication>
-
 #include <Eigen/Geometry>
 
 namespace {
-
-std::shared_ptr<const host::part::PartModel> demoPart()
-{
-    static const std::shared_ptr<const host::part::PartModel> part = [] {
-        QString error;
-        auto loaded = host::part::PartModel::load(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/parts/demo.step"), &error);
-        EXPECT_TRUE(loaded) << error.toStdString();
-        return loaded;
-    }();
-    return part;
-}
 
 // The scan along the demo part's top face in the plane Y = 40 from X 20, one point a millimetre,
 // up to the plane X = 30, retracting along Z. (At Y = 50 the probe would meet the boss, whose
@@ -246,36 +233,57 @@ TEST_F(Scan, AStepWidthOfZeroTakesTheDensitysDistance)
     EXPECT_TRUE(m_server.violations().isEmpty()) << m_server.violations().join('\n').toStdString();
 }
 
-TEST_F(Scan, AScanThatRunsOffThePartEndsWithSurfaceNotFoundAfterItsData)
+TEST_F(Scan, AScanThatCannotReachItsEndEndsWithAnErrorAfterItsData)
 {
-    // Along the top towards the block's end at X 160, the stop plane beyond it.
-    const QByteArrayList responses =
-        call("00002 ScanInPlaneEndIsPlane(150,50,0, 0,0,1, 0,1,0, 151,50,0, 1, 200,50,0, 1,0,0, 1, 0,0,1)");
-    ASSERT_GE(responses.size(), 4);
-    EXPECT_EQ(responses.at(responses.size() - 2),
-              "00002 ! Error(2, 1006, ScanInPlaneEndIsPlane, \"Surface not found\")");
-    const QList<QList<double>> scanned = points(responses, "00002", 4);
-    ASSERT_GE(scanned.size(), 10);
-    EXPECT_EQ(scanned.at(0), QList<double>({150, 50, 1, 0}));
-    for (const QList<double> &p : scanned)
-        EXPECT_LE(p.at(0), 161.0 + 1e-9);
-    // The data came before the error.
-    EXPECT_TRUE(responses.at(1).startsWith("00002 # "));
-    EXPECT_TRUE(m_server.violations().isEmpty()) << m_server.violations().join('\n').toStdString();
-}
-
-TEST_F(Scan, AClosedContourThatNeverPassesTheStopPlaneEndsAfterGoingRoundTwice)
-{
-    // Round the boss at Z 8, the stop plane X = 100 far beside it.
-    const QByteArrayList responses =
-        call("00002 ScanInPlaneEndIsPlane(50,65,8, 1,0,0, 0,0,1, 50,66,8, 2, 100,65,8, 1,0,0, 1, 0,1,0)");
-    ASSERT_GE(responses.size(), 4);
-    EXPECT_EQ(responses.at(responses.size() - 2),
-              "00002 ! Error(3, 0509, ScanInPlaneEndIsPlane, \"Bad argument\")");
-    // Twice round a circle of 16 (about 50 steps of 2 each time).
-    const qsizetype count = points(responses, "00002", 4).size();
-    EXPECT_GE(count, 100);
-    EXPECT_LE(count, 104);
+    struct Case
+    {
+        const char *why;
+        QByteArray method;
+        QByteArray error;
+        QList<double> first;
+        qsizetype fewest;
+        qsizetype most;
+        double largestX;
+    };
+    const QList<Case> cases = {
+        // Along the top, one point a millimetre, over the block's end at X 160 (the stop plane beyond):
+        // the probe falls off the edge.
+        {"runs off the part",
+         "ScanInPlaneEndIsPlane(150,50,0, 0,0,1, 0,1,0, 151,50,0, 1, 200,50,0, 1,0,0, 1, 0,0,1)",
+         "Error(2, 1006, ScanInPlaneEndIsPlane, \"Surface not found\")",
+         {150, 50, 1, 0},
+         11,
+         12,
+         161.0},
+        // Round the boss at Z 8 (16 from its axis) with the stop plane X = 100 far beside it: twice
+        // round, about 50 steps of 2 each time.
+        {"never meets the stop plane",
+         "ScanInPlaneEndIsPlane(50,65,8, 1,0,0, 0,0,1, 50,66,8, 2, 100,65,8, 1,0,0, 1, 0,1,0)",
+         "Error(3, 0509, ScanInPlaneEndIsPlane, \"Bad argument\")",
+         {51, 65, 8, 0},
+         100,
+         104,
+         51.0},
+    };
+    int tag = 2;
+    for (const Case &c : cases) {
+        const QByteArray t = QByteArray::number(tag++).rightJustified(5, '0');
+        const QByteArrayList responses = call(t + ' ' + c.method);
+        ASSERT_GE(responses.size(), 4) << c.why;
+        // The data first, then the error.
+        EXPECT_TRUE(responses.at(1).startsWith(t + " # ")) << c.why;
+        EXPECT_EQ(responses.at(responses.size() - 2), t + " ! " + c.error) << c.why;
+        EXPECT_EQ(responses.constLast(), t + " %") << c.why;
+        const QList<QList<double>> scanned = points(responses, t, 4);
+        ASSERT_FALSE(scanned.isEmpty()) << c.why;
+        EXPECT_EQ(scanned.constFirst(), c.first) << c.why;
+        EXPECT_GE(scanned.size(), c.fewest) << c.why;
+        EXPECT_LE(scanned.size(), c.most) << c.why;
+        for (const QList<double> &p : scanned)
+            EXPECT_LE(p.at(0), c.largestX + 1e-9) << c.why;
+        const QByteArray clear = QByteArray::number(tag++).rightJustified(5, '0');
+        EXPECT_EQ(call(clear + " ClearAllErrors()"), done(clear));
+    }
     EXPECT_TRUE(m_server.violations().isEmpty()) << m_server.violations().join('\n').toStdString();
 }
 
