@@ -1,5 +1,7 @@
 #include "SimulatedMachine.h"
 
+#include "ContourScan.h"
+
 #include "host/part/PartModel.h"
 
 #include <QSet>
@@ -31,6 +33,8 @@ constexpr Known ArgumentNotRecognized{3, 505, "Argument not recognized"};
 constexpr Known ArgumentNotSupported{3, 506, "Argument not supported"};
 // Moving before Home(): the command is fine, the machine's state forbids it.
 constexpr Known BadContext{3, 508, "Bad context"};
+// Arguments of the right kind and number whose values cannot work (a zero vector, a step below 0).
+constexpr Known BadArgument{3, 509, "Bad argument"};
 constexpr Known BadProperty{3, 510, "Bad property"};
 constexpr Known NoDaemons{1, 512, "No daemons are active"};
 constexpr Known DaemonDoesNotExist{2, 513, "Daemon does not exist"};
@@ -144,9 +148,16 @@ void SimulatedMachine::addTool(const QString &name, double radius)
     auto found = std::find_if(m_tools.begin(), m_tools.end(),
                               [&](const SimulatedTool &t) { return t.name() == name; });
     if (found != m_tools.end())
-        *found = SimulatedTool(name, radius);
+        *found = SimulatedTool(name, radius, m_scanning);
     else
-        m_tools.append(SimulatedTool(name, radius));
+        m_tools.append(SimulatedTool(name, radius, m_scanning));
+}
+
+void SimulatedMachine::setScanning(bool scanning)
+{
+    m_scanning = scanning;
+    for (SimulatedTool &tool : m_tools)
+        tool = SimulatedTool(tool.name(), tool.radius(), scanning);
 }
 
 void SimulatedMachine::setHomed(bool homed)
@@ -157,6 +168,10 @@ void SimulatedMachine::setHomed(bool homed)
 void SimulatedMachine::resetReport()
 {
     m_report = {"X", "Y", "Z"};
+    m_scanReport = {"X", "Y", "Z", "Q"};
+    m_minimumRadius = 0.0;
+    m_densityDistance = 0.0;
+    m_densityAngle = 0.0;
 }
 
 bool SimulatedMachine::isProtocolMethod(const QByteArray &name)
@@ -231,6 +246,16 @@ SimulatedMachine::Outcome SimulatedMachine::execute(const Command &command)
         return setProp(arguments);
     if (name == "EnumProp" || name == "EnumAllProp")
         return enumProp(arguments, name == "EnumAllProp");
+    if (m_scanning) {
+        if (name == "OnScanReport")
+            return onScanReport(arguments);
+        if (name == "ScanUnknownHint")
+            return scanUnknownHint(arguments);
+        if (name == "ScanUnknownDensity")
+            return scanUnknownDensity(arguments);
+        if (name == "ScanInPlaneEndIsPlane")
+            return scanInPlaneEndIsPlane(arguments);
+    }
     if (name == "StopDaemon")
         return failure(name, DaemonDoesNotExist);
     if (name == "StopAllDaemons")
@@ -330,28 +355,13 @@ SimulatedMachine::Outcome SimulatedMachine::ptMeas(const QByteArray &arguments)
         return failure(m_method, VectorHasNoNorm);
     n.normalize();
 
-    const SimulatedTool &tool = activeTool();
-    const double radius = tool.radius();
-    const double approach = tool.act("PtMeasPar", "Approach");
-    const double search = tool.act("PtMeasPar", "Search");
-    const double retract = tool.act("PtMeasPar", "Retract");
-    const Eigen::Vector3d approachPoint = nominal + (approach + radius) * n;
-    if (approachPoint.cwiseAbs().maxCoeff() > VolumeLimit)
-        return failure(m_method, MoveOutOfLimits);
-    m_userEnabled = false;
-    m_position = approachPoint;
-
-    const double travel = approach + search;
-    host::part::PartModel::Contact contact;
-    if (m_part)
-        contact = m_part->firstContact(approachPoint, -n, travel, radius);
-    if (!contact.hit) {
-        m_position = nominal + (radius - search) * n;
-        return failure(m_method, SurfaceNotFound);
-    }
-    // Touching where the search begins is no measurement: the probe was already on the part.
-    if (contact.travel <= 1e-9)
-        return failure(m_method, IllegalTouch);
+    const Touch touched = touch(nominal, n);
+    if (touched.failure)
+        return *touched.failure;
+    const host::part::PartModel::Contact &contact = touched.contact;
+    const double radius = activeTool().radius();
+    const double retract = activeTool().act("PtMeasPar", "Retract");
+    const Eigen::Vector3d approachPoint = touched.approachPoint;
 
     QList<QByteArray> parts;
     for (const QByteArray &item : m_report) {
@@ -371,21 +381,56 @@ SimulatedMachine::Outcome SimulatedMachine::ptMeas(const QByteArray &arguments)
     return Outcome{{parts.join(", ")}, {}, {}};
 }
 
+SimulatedMachine::Touch SimulatedMachine::touch(const Eigen::Vector3d &nominal, const Eigen::Vector3d &n)
+{
+    Touch result;
+    const SimulatedTool &tool = activeTool();
+    const double radius = tool.radius();
+    const double approach = tool.act("PtMeasPar", "Approach");
+    const double search = tool.act("PtMeasPar", "Search");
+    result.approachPoint = nominal + (approach + radius) * n;
+    if (result.approachPoint.cwiseAbs().maxCoeff() > VolumeLimit) {
+        result.failure = failure(m_method, MoveOutOfLimits);
+        return result;
+    }
+    m_userEnabled = false;
+    m_position = result.approachPoint;
+
+    const double travel = approach + search;
+    if (m_part)
+        result.contact = m_part->firstContact(result.approachPoint, -n, travel, radius);
+    if (!result.contact.hit) {
+        m_position = nominal + (radius - search) * n;
+        result.failure = failure(m_method, SurfaceNotFound);
+    } else if (result.contact.travel <= 1e-9) {
+        // Touching where the search begins is no measurement: the probe was already on the part.
+        result.failure = failure(m_method, IllegalTouch);
+    }
+    return result;
+}
+
 SimulatedMachine::Outcome SimulatedMachine::onPtMeasReport(const QByteArray &arguments)
 {
     static const QList<QByteArray> offered = {"X", "Y", "Z", "IJK", "R", "Q", "ER"};
+    return setReport(arguments, offered, &m_report);
+}
+
+SimulatedMachine::Outcome SimulatedMachine::setReport(const QByteArray &arguments,
+                                                      const QList<QByteArray> &offered,
+                                                      QList<QByteArray> *report)
+{
     const auto properties = host::ippdme::readProperties(arguments);
     if (!properties)
         return failure(m_method, IncorrectArguments,
-                       QStringLiteral("OnPtMeasReport wants properties such as X()"));
-    QList<QByteArray> report;
+                       QStringLiteral("%1 wants properties such as X()").arg(QLatin1String(m_method)));
+    QList<QByteArray> items;
     for (const Property &property : *properties) {
         const QByteArray item = property.name.toLatin1();
         if (!offered.contains(item) || !property.numbers.isEmpty())
             return failure(m_method, BadProperty);
-        report.append(item);
+        items.append(item);
     }
-    m_report = report;
+    *report = items;
     return {};
 }
 
@@ -479,6 +524,153 @@ SimulatedMachine::Outcome SimulatedMachine::enumProp(const QByteArray &arguments
     Outcome outcome;
     for (const auto &entry : *entries)
         outcome.data.append('"' + entry.first + "\", \"" + entry.second + '"');
+    return outcome;
+}
+
+namespace {
+
+// Bare numbers separated by commas, as the scanning methods take them ("1, 2.5, -3").
+std::optional<QList<double>> readNumbers(const QByteArray &text)
+{
+    QList<double> numbers;
+    if (text.trimmed().isEmpty())
+        return numbers;
+    for (const QByteArray &part : text.split(',')) {
+        bool ok = false;
+        const double value = part.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return std::nullopt;
+        numbers.append(value);
+    }
+    return numbers;
+}
+
+} // namespace
+
+SimulatedMachine::Outcome SimulatedMachine::onScanReport(const QByteArray &arguments)
+{
+    static const QList<QByteArray> offered = {"X", "Y", "Z", "IJK", "Q", "ER"};
+    return setReport(arguments, offered, &m_scanReport);
+}
+
+SimulatedMachine::Outcome SimulatedMachine::scanUnknownHint(const QByteArray &arguments)
+{
+    const auto numbers = readNumbers(arguments);
+    if (!numbers || numbers->size() != 1 || numbers->front() <= 0.0)
+        return failure(m_method, IncorrectArguments,
+                       QStringLiteral("ScanUnknownHint wants one minimum radius above 0"));
+    m_minimumRadius = numbers->front();
+    return {};
+}
+
+SimulatedMachine::Outcome SimulatedMachine::scanUnknownDensity(const QByteArray &arguments)
+{
+    const auto properties = host::ippdme::readProperties(arguments);
+    if (!properties || properties->isEmpty())
+        return failure(m_method, IncorrectArguments,
+                       QStringLiteral("ScanUnknownDensity wants Dis(..) and Angle(..)"));
+    double distance = m_densityDistance;
+    double angle = m_densityAngle;
+    for (const Property &property : *properties) {
+        if (property.numbers.size() != 1 ||
+            (property.name != QLatin1String("Dis") && property.name != QLatin1String("Angle")))
+            return failure(m_method, IncorrectArguments,
+                           QStringLiteral("ScanUnknownDensity wants Dis(..) and Angle(..), one number each"));
+        if (property.numbers.front() <= 0.0)
+            return failure(m_method, BadArgument);
+        (property.name == QLatin1String("Dis") ? distance : angle) = property.numbers.front();
+    }
+    m_densityDistance = distance;
+    m_densityAngle = angle;
+    return {};
+}
+
+SimulatedMachine::Outcome SimulatedMachine::scanInPlaneEndIsPlane(const QByteArray &arguments)
+{
+    const auto numbers = readNumbers(arguments);
+    if (!numbers || numbers->size() != 23)
+        return failure(m_method, IncorrectArguments,
+                       QStringLiteral("ScanInPlaneEndIsPlane wants 23 numbers"));
+    const auto vectorAt = [&](int first) {
+        return Eigen::Vector3d(numbers->at(first), numbers->at(first + 1), numbers->at(first + 2));
+    };
+    const Eigen::Vector3d start = vectorAt(0);
+    const Eigen::Vector3d startDirection = vectorAt(3);
+    const Eigen::Vector3d planeNormal = vectorAt(6);
+    const Eigen::Vector3d directionPoint = vectorAt(9);
+    // A step width of 0 asks for the density's Dis.
+    const double step = numbers->at(12) == 0.0 ? m_densityDistance : numbers->at(12);
+    const Eigen::Vector3d stopPoint = vectorAt(13);
+    const Eigen::Vector3d stopNormal = vectorAt(16);
+    const double crossings = numbers->at(19);
+    const Eigen::Vector3d endDirection = vectorAt(20);
+    const double tiny = 1e-12;
+    if (startDirection.norm() < tiny || planeNormal.norm() < tiny || stopNormal.norm() < tiny ||
+        endDirection.norm() < tiny || (directionPoint - start).norm() < tiny || !(step > 0.0) ||
+        crossings < 1.0 || crossings != std::floor(crossings) || crossings > 1e6)
+        return failure(m_method, BadArgument);
+    // Refused before moving: the straight way to the stop plane alone needs more points than we give.
+    if (std::abs(stopNormal.normalized().dot(stopPoint - start)) / step > double(MaximumScanPoints))
+        return failure(m_method, BadArgument);
+    if (!m_homed)
+        return failure(m_method, BadContext);
+
+    // The first point is a single point measurement that stays on the part (no retract).
+    const Touch touched = touch(start, startDirection.normalized());
+    if (touched.failure)
+        return *touched.failure;
+    m_position = touched.contact.centre;
+
+    const double radius = activeTool().radius();
+    ContourScan::Plan plan;
+    plan.start = {touched.contact.centre, touched.contact.normal};
+    plan.planeNormal = planeNormal;
+    plan.towards = directionPoint - start;
+    plan.armDistance = (directionPoint - start).norm();
+    plan.step = step;
+    plan.stopPoint = stopPoint;
+    plan.stopNormal = stopNormal;
+    plan.crossings = int(crossings);
+    plan.maximumPoints = MaximumScanPoints;
+    QList<ContourScan::Point> points;
+    const ContourScan::End end = ContourScan(*m_part, radius).run(plan, &points);
+
+    Outcome outcome;
+    QList<QByteArray> line;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const ContourScan::Point &point = points.at(i);
+        for (const QByteArray &item : m_scanReport) {
+            if (item == "IJK")
+                line.append(vector(point.normal).replace(", ", ","));
+            else if (item == "ER")
+                line.append(host::ippdme::number(radius));
+            else if (item == "Q")
+                line.append("0");
+            else
+                line.append(host::ippdme::number(point.centre[axisIndex(QString::fromLatin1(item))]));
+        }
+        if ((i + 1) % ScanPointsPerLine == 0 || i + 1 == points.size()) {
+            outcome.data.append(line.join(','));
+            line.clear();
+        }
+    }
+    if (!points.isEmpty())
+        m_position = points.constLast().centre;
+    switch (end) {
+    case ContourScan::End::Stopped:
+        m_position += activeTool().act("ScanPar", "Retract") * endDirection.normalized();
+        break;
+    case ContourScan::End::Lost:
+        outcome.errors.append(failure(m_method, SurfaceNotFound).errors);
+        break;
+    case ContourScan::End::TooManyPoints:
+    case ContourScan::End::NeverStops:
+    case ContourScan::End::BadPlane:
+        // The path cannot end as asked: the stop plane, the scanning plane or the direction point
+        // do not fit the part.
+        outcome.errors.append(failure(m_method, BadArgument).errors);
+        break;
+    }
     return outcome;
 }
 

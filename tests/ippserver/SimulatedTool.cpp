@@ -35,9 +35,10 @@ std::optional<Path> splitPath(const QByteArray &path)
 
 } // namespace
 
-SimulatedTool::SimulatedTool(const QString &name, double radius)
+SimulatedTool::SimulatedTool(const QString &name, double radius, bool scanning)
     : m_name(name)
     , m_radius(radius)
+    , m_scanning(scanning)
 {
     // Ranges of a plain touch-trigger probe on a small bridge machine. A negative Retract backs
     // off to the approach point, hence its Min below zero.
@@ -47,6 +48,13 @@ SimulatedTool::SimulatedTool(const QString &name, double radius)
         {"PtMeasPar", "Approach", 0.0, 100.0, 2.0, 2.0}, {"PtMeasPar", "Search", 0.1, 100.0, 2.0, 2.0},
         {"PtMeasPar", "Retract", -1.0, 100.0, 2.0, 2.0},
     };
+    // Scanning is slower than touching; after a scan the probe backs off along the direction the
+    // scan names, never back into the part, hence no negative Retract.
+    if (m_scanning) {
+        m_parameters += QList<Parameter>{{"ScanPar", "Speed", 0.1, 50.0, 5.0, 5.0},
+                                         {"ScanPar", "Accel", 1.0, 1000.0, 50.0, 50.0},
+                                         {"ScanPar", "Retract", 0.0, 100.0, 2.0, 2.0}};
+    }
 }
 
 const SimulatedTool::Parameter *SimulatedTool::find(const QByteArray &block, const QByteArray &name) const
@@ -102,12 +110,15 @@ std::optional<QList<std::pair<QByteArray, QByteArray>>> SimulatedTool::children(
 {
     QList<std::pair<QByteArray, QByteArray>> result;
     if (path.isEmpty()) {
-        // No ScanPar: this machine does not scan.
-        return QList<std::pair<QByteArray, QByteArray>>{{"Name", "String"},
-                                                        {"Radius", "Number"},
-                                                        {"AvrRadius", "Number"},
-                                                        {"GoToPar", "Property"},
-                                                        {"PtMeasPar", "Property"}};
+        result = {{"Name", "String"},
+                  {"Radius", "Number"},
+                  {"AvrRadius", "Number"},
+                  {"GoToPar", "Property"},
+                  {"PtMeasPar", "Property"}};
+        // Without ScanPar a client knows this machine does not scan.
+        if (m_scanning)
+            result.append(std::pair<QByteArray, QByteArray>("ScanPar", "Property"));
+        return result;
     }
     const bool block = std::any_of(m_parameters.begin(), m_parameters.end(),
                                    [&](const Parameter &p) { return p.block == path; });

@@ -8,15 +8,16 @@
 
 namespace ippserver {
 
-// A probe of the simulated machine: its name, its tip radius and its two parameter blocks
-// (GoToPar: Speed, Accel; PtMeasPar: Speed, Accel, Approach, Search, Retract), each value with
-// its Min, Max, Act and Def. Millimetres, mm/s and mm/s^2.
+// A probe of the simulated machine: its name, its tip radius and its parameter blocks (GoToPar:
+// Speed, Accel; PtMeasPar: Speed, Accel, Approach, Search, Retract; on a scanning machine also
+// ScanPar: Speed, Accel, Retract), each value with its Min, Max, Act and Def. Millimetres, mm/s
+// and mm/s^2.
 class SimulatedTool
 {
 public:
     struct Parameter
     {
-        QByteArray block; // "GoToPar" or "PtMeasPar"
+        QByteArray block; // "GoToPar", "PtMeasPar" or "ScanPar"
         QByteArray name;  // "Speed"
         double min = 0.0;
         double max = 0.0;
@@ -24,10 +25,11 @@ public:
         double act = 0.0;
     };
 
-    SimulatedTool(const QString &name, double radius);
+    SimulatedTool(const QString &name, double radius, bool scanning = false);
 
     QString name() const { return m_name; }
     double radius() const { return m_radius; }
+    bool canScan() const { return m_scanning; }
     const QList<Parameter> &parameters() const { return m_parameters; }
     double act(const QByteArray &block, const QByteArray &name) const;
 
@@ -51,6 +53,7 @@ private:
 
     QString m_name;
     double m_radius = 0.0;
+    bool m_scanning = false;
     QList<Parameter> m_parameters;
 };
 

@@ -52,6 +52,9 @@ int main(int argc, char *argv[])
                                         QStringLiteral("NAME:RADIUS"));
     const QCommandLineOption notHomedOption(
         QStringLiteral("not-homed"), QStringLiteral("Start not homed (Home() is needed before moving)."));
+    const QCommandLineOption scanningOption(
+        QStringLiteral("scanning"),
+        QStringLiteral("Offer scanning (ScanPar, OnScanReport, ScanInPlaneEndIsPlane)."));
     const QCommandLineOption scriptOption(
         QStringLiteral("script"), QStringLiteral("Scripted rules, one a line."), QStringLiteral("FILE"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Append every line to FILE."),
@@ -61,8 +64,8 @@ int main(int argc, char *argv[])
                                             QStringLiteral("FILE"));
     const QCommandLineOption onceOption(QStringLiteral("once"),
                                         QStringLiteral("End when the first client has gone."));
-    parser.addOptions({portOption, partOption, toolOption, notHomedOption, scriptOption, logOption,
-                       portFileOption, onceOption});
+    parser.addOptions({portOption, partOption, toolOption, notHomedOption, scanningOption, scriptOption,
+                       logOption, portFileOption, onceOption});
     parser.process(app);
 
     ippserver::IppServer server;
@@ -79,6 +82,8 @@ int main(int argc, char *argv[])
             return fail(error.isEmpty() ? QStringLiteral("%1 cannot be read as a part").arg(path) : error);
         server.machine().setPart(std::move(part));
     }
+    // Before the tools, so that every tool has its ScanPar.
+    server.machine().setScanning(parser.isSet(scanningOption));
     for (const QString &tool : parser.values(toolOption)) {
         const qsizetype colon = tool.lastIndexOf(QLatin1Char(':'));
         bool ok = false;

@@ -1,22 +1,9 @@
+#include "DemoPart.h"
 #include "ServerFixture.h"
 
 #include "host/part/PartModel.h"
 
-#include <QCoreApplication>
-
 namespace {
-
-std::shared_ptr<const host::part::PartModel> demoPart()
-{
-    static const std::shared_ptr<const host::part::PartModel> part = [] {
-        QString error;
-        auto loaded = host::part::PartModel::load(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/parts/demo.step"), &error);
-        EXPECT_TRUE(loaded) << error.toStdString();
-        return loaded;
-    }();
-    return part;
-}
 
 // The numbers of one property of a data line ("Z" of "X(1), Z(2)").
 QList<double> numbersOf(const QByteArray &data, const QString &name)

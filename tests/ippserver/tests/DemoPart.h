@@ -1,0 +1,22 @@
+#pragma once
+
+#include "host/part/PartModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+
+// The demo part the build writes beside the test binaries, read once for all tests.
+inline std::shared_ptr<const host::part::PartModel> demoPart()
+{
+    static const std::shared_ptr<const host::part::PartModel> part = [] {
+        QString error;
+        auto loaded = host::part::PartModel::load(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/parts/demo.step"), &error);
+        EXPECT_TRUE(loaded) << error.toStdString();
+        return loaded;
+    }();
+    return part;
+}
