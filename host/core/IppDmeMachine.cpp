@@ -489,7 +489,7 @@ void IppDmeMachine::scanSegment(const QString &command, const MachineRequest &re
                               vector(normal) + ", " + vector(direction) + ", " +
                               ippdme::number(request.increment) + ", " + vector(stop) + ", " + vector(drive) +
                               ", 1, " + vector(t) + ')';
-    sendForCommand(method, [this, command](const Outcome &o) {
+    sendForCommand(method, [this, command, from](const Outcome &o) {
         QList<ScanPoint> points;
         bool readable = true;
         for (const QByteArray &line : o.data) {
@@ -514,6 +514,11 @@ void IppDmeMachine::scanSegment(const QString &command, const MachineRequest &re
             unreadable.problem = QStringLiteral("a scan's data cannot be read as X, Y, Z, I, J, K");
             return failCommand(command, unreadable);
         }
+        // The scan begins with a touch where the probe already rests: that point is the touch's,
+        // taken before; the segment's own points follow it, as on the virtual machine.
+        if (!points.isEmpty() && std::hypot(points.first().x - from[0], points.first().y - from[1],
+                                            points.first().z - from[2]) < 1e-6)
+            points.removeFirst();
         if (o.ok()) {
             m_machine.recordScanSegment(points, 0, QString());
             return endCommand();

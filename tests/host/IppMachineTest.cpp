@@ -421,4 +421,51 @@ TEST_F(IppMachineTest, LeavingTheMachineEndsItsSession)
     EXPECT_TRUE(lines().contains(QStringLiteral("machine virtual")));
 }
 
+TEST_F(IppMachineTest, AScanSegmentOnAScanningMachineFollowsTheContourAsTheVirtualMachineDoes)
+{
+    // Along the demo part's flat top (Z 0): the probe rests on it after a touch, tracks along +Z
+    // and is driven 10 mm along X, a point every millimetre.
+    const QStringList commands{QStringLiteral("AM X10,Y40,Z5"), QStringLiteral("VT 10,40,1,0,0,1"),
+                               QStringLiteral("AK +Z"),
+                               QStringLiteral("AG Soravin.ScanSegment 1,AM X20,Y40,Z1")};
+    QList<host::ScanPoint> recorded;
+    QObject::connect(session.get(), &host::HostSession::pointsTouched, session.get(),
+                     [&recorded](const QList<host::ScanPoint> &points) { recorded += points; });
+    set("Part", Variant("demo"));
+    set("ProbeNoise", Variant(0.0));
+    for (const QString &command : commands) {
+        send(command);
+        ASSERT_EQ(s0(), 0) << qPrintable(command) << " " << qPrintable(machineValue("LastError").toString());
+    }
+    const QList<host::ScanPoint> virtualPoints = recorded;
+    const std::array<double, 3> virtualEnd = position();
+    send(QStringLiteral("AD"));
+    const std::array<double, 3> virtualBackedOff = position();
+    ASSERT_GT(virtualPoints.size(), 10);
+
+    recorded.clear();
+    server.machine().setScanning(true);
+    ASSERT_NO_FATAL_FAILURE(useServer());
+    EXPECT_TRUE(sent("OnScanReport(X(), Y(), Z(), IJK())"));
+    for (const QString &command : commands) {
+        send(command);
+        EXPECT_EQ(s0(), 0) << qPrintable(command) << " " << qPrintable(machineValue("LastError").toString());
+    }
+    EXPECT_TRUE(sent(
+        "ScanInPlaneEndIsPlane(10, 40, 0, 0, 0, 1, 0, 1, 0, 11, 40, 0, 1, 20, 40, 1, 1, 0, 0, 1, 0, 0, 1)"));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(position()[i], virtualEnd[i], 1e-9) << i;
+    ASSERT_EQ(recorded.size(), virtualPoints.size());
+    for (qsizetype k = 0; k < recorded.size(); ++k) {
+        const host::ScanPoint &a = recorded.at(k);
+        const host::ScanPoint &b = virtualPoints.at(k);
+        EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 0.0, 1e-9) << k;
+        EXPECT_NEAR(std::hypot(a.i - b.i, a.j - b.j, a.k - b.k), 0.0, 1e-9) << k;
+    }
+    // Tracking off backs the probe off the surface on the machine too.
+    send(QStringLiteral("AD"));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(server.machine().position()[Eigen::Index(i)], virtualBackedOff[i], 1e-9) << i;
+}
+
 } // namespace
