@@ -369,6 +369,8 @@ private:
     // A touch on the CAD part: without a back-off direction set, the probe leaves along the
     // surface normal there.
     void touch(const std::array<double, 3> &point, const std::array<double, 3> &normal);
+    // A touch a real machine reported, with its surface normal (0, 0, 0 when it gave none).
+    void touchReported(const std::array<double, 3> &point, const std::array<double, 3> &normal);
     SurfaceTracker::Surface trackedSurface();
     // The probed point with the probing error along the normal, for a probe moving along approach.
     std::array<double, 3> withProbingError(const std::array<double, 3> &centre,

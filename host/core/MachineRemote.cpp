@@ -135,12 +135,18 @@ void Machine::recordStepAway(const std::array<double, 3> &reached)
     writePositionRegisters();
 }
 
+void Machine::touchReported(const std::array<double, 3> &point, const std::array<double, 3> &normal)
+{
+    // A machine that reports no normal leaves the back-off to the set direction or the plane's.
+    if (normal == std::array<double, 3>{0.0, 0.0, 0.0})
+        touch(point);
+    else
+        touch(point, normal);
+}
+
 void Machine::recordTouch(const std::array<double, 3> &centre, const std::array<double, 3> &normal)
 {
-    if (normal == std::array<double, 3>{0.0, 0.0, 0.0})
-        touch(centre);
-    else
-        touch(centre, normal);
+    touchReported(centre, normal);
     if (m_touchRecorder && m_nextMotionStatus == 0)
         m_touchRecorder({centre[0], centre[1], centre[2], normal[0], normal[1], normal[2]});
     endMotion();
@@ -148,10 +154,7 @@ void Machine::recordTouch(const std::array<double, 3> &centre, const std::array<
 
 void Machine::recordTeach(const std::array<double, 3> &position, const std::array<double, 3> &normal)
 {
-    if (normal == std::array<double, 3>{0.0, 0.0, 0.0})
-        touch(position);
-    else
-        touch(position, normal);
+    touchReported(position, normal);
 }
 
 Machine::TeachAim Machine::teachAim(const QString &text) const
