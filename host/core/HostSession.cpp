@@ -145,6 +145,8 @@ HostSession::HostSession(const Options &options, QObject *parent)
 
 HostSession::~HostSession()
 {
+    // A backend that says goodbye to its machine as it goes must not reach a session half gone.
+    disconnect(m_backend.get(), nullptr, this, nullptr);
     if (m_asking) {
         const QPointer<HostPrompt> prompt = m_asking->prompt;
         m_asking.reset();
@@ -710,6 +712,8 @@ void HostSession::setMachineBackend(std::unique_ptr<MachineBackend> backend)
         m_context->setLastAbortStatus(true);
         Q_EMIT commandAborted(id);
     }
+    // The backend before ends its machine's session as it goes; nothing it says then is news.
+    disconnect(m_backend.get(), nullptr, this, nullptr);
     m_backend = backend ? std::move(backend) : std::make_unique<VirtualCmm>(*m_machine);
     connect(m_backend.get(), &MachineBackend::finished, this, &HostSession::machineFinished);
     Q_EMIT pendingCommandsChanged(pendingCommands());
