@@ -1,5 +1,7 @@
 #include "IppDmeMachine.h"
 
+#include "MachineText.h"
+
 #include <QTimer>
 
 #include <cmath>
@@ -11,6 +13,7 @@ namespace {
 
 using ippdme::IppClient;
 using Kind = MachineRequest::Kind;
+using machinetext::mnemonicOf;
 
 QByteArray axisTerms(const std::array<double, 3> &p)
 {
@@ -18,9 +21,13 @@ QByteArray axisTerms(const std::array<double, 3> &p)
            ')';
 }
 
-QString mnemonicOf(const QString &command)
+// The first number of a data line's first property ("Tool.AvrRadius(1.5)"), if it has one.
+std::optional<double> firstNumber(const QList<QByteArray> &data)
 {
-    return command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
+    const auto properties = ippdme::readProperties(data.value(0));
+    if (!properties || properties->isEmpty() || properties->first().numbers.isEmpty())
+        return std::nullopt;
+    return properties->first().numbers.first();
 }
 
 // The error the machine answered, for the operator and the transcript.
@@ -101,18 +108,18 @@ void IppDmeMachine::startSession()
     m_client.send("IsHomed()", [this](const Outcome &o) {
         if (!o.ok())
             return sessionStep(o, QStringLiteral("IsHomed()"));
-        const auto homed = ippdme::readProperties(o.data.value(0));
-        m_homed = !homed || homed->isEmpty() || homed->first().numbers.value(0) != 0.0;
+        const std::optional<double> homed = firstNumber(o.data);
+        m_homed = !homed || *homed != 0.0;
     });
     m_client.send("GetProp(Tool.AvrRadius())", [this](const Outcome &o) {
         if (!o.ok())
             return sessionStep(o, QStringLiteral("the tool's radius"));
-        const auto radius = ippdme::readProperties(o.data.value(0));
-        if (!radius || radius->isEmpty() || radius->first().numbers.isEmpty())
+        const std::optional<double> radius = firstNumber(o.data);
+        if (!radius)
             return setState(State::Failed,
                             QStringLiteral("the machine's answer for the tool's radius cannot be read: %1")
                                 .arg(QString::fromLatin1(o.data.value(0))));
-        m_toolRadius = radius->first().numbers.first();
+        m_toolRadius = *radius;
         m_machine.setProbeDiameter(2 * m_toolRadius);
     });
     m_client.send("EnumProp(Tool())", [this](const Outcome &o) {
@@ -374,10 +381,10 @@ void IppDmeMachine::carryOut(const QString &command, const MachineRequest &reque
         return;
     case Kind::ProbeDiameter:
         sendForCommand("GetProp(Tool.AvrRadius())", [this, command](const Outcome &o) {
-            const auto radius = ippdme::readProperties(o.data.value(0));
-            if (!o.ok() || !radius || radius->isEmpty() || radius->first().numbers.isEmpty())
+            const std::optional<double> radius = firstNumber(o.data);
+            if (!o.ok() || !radius)
                 return failCommand(command, o);
-            m_toolRadius = radius->first().numbers.first();
+            m_toolRadius = *radius;
             m_machine.recordProbeDiameter(2 * m_toolRadius);
             endCommand();
         });
@@ -390,10 +397,10 @@ void IppDmeMachine::carryOut(const QString &command, const MachineRequest &reque
                 return failCommand(command, o);
         });
         sendForCommand("GetProp(Tool.AvrRadius())", [this, command, name](const Outcome &o) {
-            const auto radius = ippdme::readProperties(o.data.value(0));
-            if (!o.ok() || !radius || radius->isEmpty() || radius->first().numbers.isEmpty())
+            const std::optional<double> radius = firstNumber(o.data);
+            if (!o.ok() || !radius)
                 return failCommand(command, o);
-            m_toolRadius = radius->first().numbers.first();
+            m_toolRadius = *radius;
             m_sentParameters.clear();
             m_machine.recordTip(name, 2 * m_toolRadius);
             endCommand();

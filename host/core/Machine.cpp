@@ -63,10 +63,7 @@ const PlaneAxes *findPlane(const QString &name)
     return nullptr;
 }
 
-QString mnemonicOf(const QString &command)
-{
-    return command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
-}
+using machinetext::mnemonicOf;
 
 // The operator prompt of "QU @prompt@": the text between the first and the last "@", or all
 // that follows the mnemonic when it has no such pair.

@@ -13,19 +13,8 @@
 
 namespace host {
 
-namespace {
-
-QString mnemonicOf(const QString &command)
-{
-    return command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
-}
-
-QString argumentsOf(const QString &command)
-{
-    return command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).trimmed();
-}
-
-} // namespace
+using machinetext::argumentsOf;
+using machinetext::mnemonicOf;
 
 MachineRequest Machine::request(const QString &command)
 {

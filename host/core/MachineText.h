@@ -12,6 +12,16 @@ namespace host::machinetext {
 
 inline constexpr double MillimetresPerInch = 25.4;
 
+// A command's mnemonic ("VT"), in capitals, and what follows it.
+inline QString mnemonicOf(const QString &command)
+{
+    return command.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
+}
+inline QString argumentsOf(const QString &command)
+{
+    return command.trimmed().section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).trimmed();
+}
+
 // Names of settings and commands are not case-sensitive.
 inline bool is(const QString &name, const char *expected)
 {
