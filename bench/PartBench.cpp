@@ -1,6 +1,6 @@
 // The simulated machine's part: loading the demo part, and first contacts of the probe with it
 // along random approach lines aimed at its features (touches per second, one core).
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
+using cmm::part::PartModel;
 using Eigen::Vector3d;
-using host::part::PartModel;
 
 namespace {
 

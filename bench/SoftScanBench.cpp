@@ -6,7 +6,8 @@
 #include "host/core/FeatureObject.h"
 #include "host/core/HostResults.h"
 #include "host/core/HostSession.h"
-#include "host/core/Machine.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "platform/automation/Variant.h"
 
@@ -32,7 +33,7 @@ struct Scan
 void run(const Scan &scan)
 {
     host::HostSession session;
-    host::Machine &machine = session.machine();
+    cmm::Machine &machine = session.machine();
     machine.setBoss({0, 0, scan.bossDiameter});
     host::FeatureObject &feature = *session.featureObject();
     const QString path = session.tempDirectory() + QStringLiteral("/bench-soft-scan.csv");

@@ -1,7 +1,6 @@
 // The substitute CMM host program: with a window for a person, or playing a script as the
 // scripted operator (--script), printing the transcript of the host calls.
 #include "host/core/HostSession.h"
-#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
 #include "host/core/WorkspaceFiles.h"
 #include "host/desk/LocalDesk.h"
@@ -10,6 +9,8 @@
 #include "host/operator/ScriptParser.h"
 #include "host/operator/ScriptRunner.h"
 #include "server/AgentRegistration.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "platform/automation/AutomationError.h"
 #include "platform/ui/OffscreenPlatform.h"

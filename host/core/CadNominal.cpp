@@ -1,6 +1,6 @@
 #include "CadNominal.h"
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <Eigen/Geometry>
 
@@ -10,7 +10,7 @@ namespace host {
 
 namespace {
 
-using Face = part::PartModel::FaceFeature;
+using Face = cmm::part::PartModel::FaceFeature;
 
 // The axis turned the way the fit turned its own, so the nominal and the actual agree in sense.
 Eigen::Vector3d alike(const Eigen::Vector3d &axis, const Eigen::Vector3d &actual)
@@ -25,7 +25,7 @@ Eigen::Vector3d footOnAxis(const Eigen::Vector3d &point, const Eigen::Vector3d &
 }
 
 // The face every point lies on, or -1.
-int commonFace(const part::PartModel &part, const QList<ScanPoint> &points, double probeRadius)
+int commonFace(const cmm::part::PartModel &part, const QList<ScanPoint> &points, double probeRadius)
 {
     int face = -1;
     for (const ScanPoint &p : points) {
@@ -44,7 +44,7 @@ int commonFace(const part::PartModel &part, const QList<ScanPoint> &points, doub
 
 } // namespace
 
-std::optional<fits::FitResult> CadNominal::of(const part::PartModel &part, int type,
+std::optional<fits::FitResult> CadNominal::of(const cmm::part::PartModel &part, int type,
                                               const fits::FitResult &actual, const QList<ScanPoint> &points,
                                               double probeRadius)
 {

@@ -7,11 +7,11 @@
 
 #include <optional>
 
-namespace host {
-
-namespace part {
+namespace cmm::part {
 class PartModel;
 }
+
+namespace host {
 
 // The nominal the host offers for a feature fitted to points scanned on the machine's CAD part:
 // the feature of the part's face the points lie on, so that a first report compares the scan
@@ -35,7 +35,7 @@ public:
     // below any feature's size.
     static constexpr double OnFaceTolerance = 0.02;
 
-    static std::optional<fits::FitResult> of(const part::PartModel &part, int type,
+    static std::optional<fits::FitResult> of(const cmm::part::PartModel &part, int type,
                                              const fits::FitResult &actual, const QList<ScanPoint> &points,
                                              double probeRadius);
 };

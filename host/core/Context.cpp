@@ -2,7 +2,10 @@
 
 #include "HostFaults.h"
 #include "HostSession.h"
-#include "Machine.h"
+
+#include "cmm/machine/Machine.h"
+
+#include "platform/automation/Names.h"
 
 namespace host {
 
@@ -12,10 +15,7 @@ namespace {
 
 const QString kSource = QStringLiteral("Context");
 
-bool is(const QString &name, const char *expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
+using automation::sameName;
 
 } // namespace
 
@@ -53,7 +53,7 @@ Variant Context::invoke(const QString &member, automation::CallKind kind, automa
     if (m_faults)
         m_faults->check(kSource, member);
     // Whatever arguments arrive, the report of an error is logged and never fails the caller.
-    if (kind == automation::CallKind::Method && is(member, "MonitorEventPost")) {
+    if (kind == automation::CallKind::Method && sameName(member, "MonitorEventPost")) {
         Variant none;
         Variant &event = args.size() > 1 ? args[1] : none;
         MonitorEventPost(args.value(0), event);
@@ -123,21 +123,21 @@ QStringList Context::settingNames()
 
 void Context::setSetting(const QString &name, const Variant &value)
 {
-    if (is(name, "Language"))
+    if (sameName(name, "Language"))
         setLanguage(value.toLong());
-    else if (is(name, "CommonDataProcess"))
+    else if (sameName(name, "CommonDataProcess"))
         setCommonDataProcess(value.toLong());
-    else if (is(name, "CommonDataHandle"))
+    else if (sameName(name, "CommonDataHandle"))
         setCommonDataHandle(value.toLong());
-    else if (is(name, "LastAbortStatus"))
+    else if (sameName(name, "LastAbortStatus"))
         setLastAbortStatus(value.toBool());
-    else if (is(name, "ProgramInformationFile"))
+    else if (sameName(name, "ProgramInformationFile"))
         setProgramInformationFile(value.toString());
-    else if (is(name, "UserKey"))
+    else if (sameName(name, "UserKey"))
         setUserKey(value.toString());
-    else if (is(name, "MachineKey"))
+    else if (sameName(name, "MachineKey"))
         setMachineKey(value.toString());
-    else if (is(name, "HostMlbVersion"))
+    else if (sameName(name, "HostMlbVersion"))
         setHostMlbVersion(value.toString());
     else
         throw automation::AutomationError(

@@ -55,4 +55,40 @@ bool CoreData::Initialize(const Variant &process, const Variant &handle)
     return m_initializeResult;
 }
 
+void CoreData::setAnswer(Answer which, double value)
+{
+    switch (which) {
+    case Answer::S7:
+        m_s7 = value;
+        break;
+    case Answer::S8:
+        m_s8 = value;
+        break;
+    case Answer::S10:
+        m_s10 = value;
+        break;
+    case Answer::S11:
+        m_s11 = value;
+        break;
+    }
+}
+
+void CoreData::setProbePosition(double x, double y, double z)
+{
+    setS(2, 0, x);
+    setS(3, 0, y);
+    setS(4, 0, z);
+}
+
+void CoreData::setModes(const cmm::MachineModes &modes)
+{
+    m_mpOnLine = modes.onLine;
+    m_inches = modes.inches;
+    m_s1 = modes.firstAxis;
+    m_s2 = modes.secondAxis;
+    m_s3 = modes.normalAxis;
+    setS6A(1, modes.decimals);
+    setS6A(2, modes.angularDecimals);
+}
+
 } // namespace host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cmm/machine/MachineRegisters.h"
+
 #include "platform/automation/Dispatch.h"
 
 #include <QHash>
@@ -15,7 +17,8 @@ class HostFaults;
 // read right after the command that fills them. The simulated machine writes its state and its
 // answers into these registers; the agents and the dialogs read and write them by name. Numeric
 // registers hold doubles, the letter registers (S0D, S1D) texts, the mode registers Booleans.
-class CoreData : public automation::DispatchObject<CoreData>
+// The machine writes its registers through MachineRegisters.
+class CoreData : public automation::DispatchObject<CoreData>, public cmm::MachineRegisters
 {
 public:
     explicit CoreData(std::shared_ptr<const HostFaults> faults = {});
@@ -78,6 +81,13 @@ public:
     void setS6A(qint16 n, qint16 value) { m_S6A.insert(n, value); }
     double s(qint16 i, qint16 j) const { return m_s.value({i, j}, 0.0); }
     void setS(qint16 i, qint16 j, double value) { m_s.insert({i, j}, value); }
+
+    // What the machine writes.
+    void setStatus(double status) override { m_S0 = status; }
+    void setAnswerLetter(const QString &letter) override { m_S0D = letter; }
+    void setAnswer(Answer which, double value) override;
+    void setProbePosition(double x, double y, double z) override;
+    void setModes(const cmm::MachineModes &modes) override;
 
 private:
     std::shared_ptr<const HostFaults> m_faults;

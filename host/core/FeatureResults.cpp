@@ -6,6 +6,8 @@
 #include "CoreData.h"
 #include "FeatureObject.h"
 
+#include "cmm/machine/MachineText.h"
+
 #include "platform/automation/AutomationError.h"
 
 #include <Eigen/Geometry>
@@ -57,10 +59,7 @@ double degrees(double radians)
     return radians * 180.0 / std::numbers::pi;
 }
 
-QString mnemonicOf(const QString &command)
-{
-    return command.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-}
+using cmm::machinetext::mnemonicOf;
 
 // The numbers after the mnemonic, separated by commas or blanks; false when one is no number.
 bool numbersOf(const QString &command, QList<double> &numbers)

@@ -10,14 +10,14 @@
 #include <functional>
 #include <memory>
 
+namespace cmm::part {
+class PartModel;
+}
+
 namespace host {
 
 class CoreData;
 class FeatureObject;
-
-namespace part {
-class PartModel;
-}
 
 // The host's result array of the measured feature: the rows s(DA, column) of the core-data object
 // (DA 0 to 17; columns 0 actual, 1 nominal, 2 plus or upper limit, 3 minus or lower limit,
@@ -57,7 +57,7 @@ public:
     struct Probing
     {
         double radius = 0.0;
-        std::shared_ptr<const part::PartModel> part;
+        std::shared_ptr<const cmm::part::PartModel> part;
     };
     void setProbingSource(std::function<Probing()> source) { m_probing = std::move(source); }
     ~FeatureResults();

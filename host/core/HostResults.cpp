@@ -5,6 +5,8 @@
 #include "FeatureResults.h"
 #include "HostSession.h"
 
+#include "cmm/machine/MachineText.h"
+
 #include "host/results/FeaturePlot.h"
 #include "host/results/OutputCommands.h"
 #include "host/results/ReportSheet.h"
@@ -32,10 +34,7 @@ bool samePath(const QString &a, const QString &b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
-QString mnemonicOf(const QString &command)
-{
-    return command.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-}
+using cmm::machinetext::mnemonicOf;
 
 } // namespace
 

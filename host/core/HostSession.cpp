@@ -10,17 +10,16 @@
 #include "HostPrompt.h"
 #include "HostResults.h"
 #include "HostSessionErrors.h"
-#include "Machine.h"
 #include "ProbeFile.h"
 #include "ReportGraphicsPublisher.h"
 #include "Transcript.h"
-#include "VirtualCmm.h"
+
+#include "cmm/machine/Machine.h"
+#include "cmm/machine/VirtualCmm.h"
 
 #include "host/results/FeaturePlot.h"
 #include "host/results/PlotUnknown.h"
 #include "host/results/ScanDataFile.h"
-
-#include "support/CommandNumber.h"
 
 #include "platform/automation/ClassFactory.h"
 #include "platform/io/ApplicationDirectory.h"
@@ -51,7 +50,7 @@ struct HostSession::Asking
     Pending command;
     QStringList texts;
     qsizetype current = 0;
-    Machine::OperatorQuestion question;
+    cmm::Machine::OperatorQuestion question;
     QPointer<HostPrompt> prompt;
     // The window the operator was working in: the prompt is a window of its own, and once it is
     // answered the operator goes on there (a teach's next step, the next box to type in).
@@ -95,19 +94,19 @@ HostSession::HostSession(const Options &options, QObject *parent)
     , m_faults(std::make_shared<HostFaults>())
     , m_listPlan(std::make_shared<CommandListPlan>())
     , m_coreData(std::make_shared<CoreData>(m_faults))
-    , m_machine(std::make_unique<Machine>(m_coreData))
-    , m_backend(std::make_unique<VirtualCmm>(*m_machine))
+    , m_machine(std::make_unique<cmm::Machine>(m_coreData))
+    , m_backend(std::make_unique<cmm::VirtualCmm>(*m_machine))
     , m_context(std::make_shared<Context>(this, m_faults))
     , m_feature(std::make_shared<FeatureObject>(m_faults, m_listPlan))
 {
     m_agentHome = options.agents;
-    connect(m_backend.get(), &MachineBackend::finished, this, &HostSession::machineFinished);
+    connect(m_backend.get(), &cmm::MachineBackend::finished, this, &HostSession::machineFinished);
     prepareWorkspace(options);
     m_results = new HostResults(tempDirectory(), this);
     m_featureResults = std::make_unique<FeatureResults>(m_coreData);
     // On the CAD part the machine reports probe centres; the fits are moved onto the surface.
     m_featureResults->setProbingSource([this] {
-        const std::shared_ptr<const part::PartModel> part = m_machine->part();
+        const std::shared_ptr<const cmm::part::PartModel> part = m_machine->part();
         return FeatureResults::Probing{part ? m_machine->probeDiameter() / 2 : 0.0, part};
     });
     // The report-graphics library finds this session's results under the address.
@@ -458,47 +457,21 @@ void HostSession::monitorEvent(const Variant &kind, const Variant &event)
 
 namespace {
 
-// The vector touches of a command, as the machine will read them (a point and, when given, its
-// direction), converted to millimetres. Texts it will refuse are left out: they touch nothing.
-QList<ScanPoint> plannedTouches(const Variant &command, bool inches)
+// The vector touches of a command as the machine reads them (a point and, when given, its
+// direction as written), in millimetres. Texts it will refuse are left out: they touch nothing.
+QList<ScanPoint> plannedTouches(const Variant &command, const cmm::Machine &machine)
 {
     QList<ScanPoint> points;
     const automation::VariantArray texts =
         command.isArray() ? command.toArray() : automation::VariantArray{command};
-    const double scale = inches ? 25.4 : 1.0;
     for (const Variant &text : texts) {
         if (!text.isString())
             continue;
-        const QString line = text.toString().trimmed();
-        if (line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper() != QLatin1String("VT"))
+        const cmm::MachineRequest touch = machine.requestOf(text.toString());
+        if (touch.kind != cmm::MachineRequest::Kind::VectorTouch)
             continue;
-        QStringList fields =
-            line.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).split(QLatin1Char(','));
-        // An inserted touch names its probe compensation last ("NV", "CV").
-        if (fields.size() == 7) {
-            const QString word = fields.constLast().trimmed().toUpper();
-            if (word == QLatin1String("NV") || word == QLatin1String("CV"))
-                fields.removeLast();
-        }
-        QList<double> numbers;
-        for (const QString &field : std::as_const(fields)) {
-            const std::optional<double> value = CommandNumber::read(field);
-            if (!value)
-                break;
-            numbers.append(*value);
-        }
-        if (numbers.size() != fields.size() || (numbers.size() != 3 && numbers.size() != 6))
-            continue;
-        ScanPoint point;
-        point.x = numbers.at(0) * scale;
-        point.y = numbers.at(1) * scale;
-        point.z = numbers.at(2) * scale;
-        if (numbers.size() >= 6) {
-            point.i = numbers.at(3);
-            point.j = numbers.at(4);
-            point.k = numbers.at(5);
-        }
-        points.append(point);
+        points.append({touch.target[0], touch.target[1], touch.target[2], touch.vector[0], touch.vector[1],
+                       touch.vector[2]});
     }
     return points;
 }
@@ -514,7 +487,7 @@ qint32 HostSession::postCommand(const Variant &command, bool reportError)
     m_transcript->add(QStringLiteral("post %1 %2").arg(id).arg(Transcript::format(command)));
     Q_EMIT commandPosted(id);
     Q_EMIT pendingCommandsChanged(pendingCommands());
-    if (const QList<ScanPoint> planned = plannedTouches(command, m_machine->inches()); !planned.isEmpty())
+    if (const QList<ScanPoint> planned = plannedTouches(command, *m_machine); !planned.isEmpty())
         Q_EMIT touchesPlanned(planned);
     if (!m_holding)
         schedule(id);
@@ -655,7 +628,7 @@ void HostSession::complete(const Pending &command)
 void HostSession::run(const Pending &command, const QStringList &texts, qsizetype from)
 {
     for (qsizetype i = from; i < texts.size(); ++i) {
-        if (std::optional<Machine::OperatorQuestion> question = m_backend->question(texts.at(i))) {
+        if (std::optional<cmm::Machine::OperatorQuestion> question = m_backend->question(texts.at(i))) {
             auto asking = std::make_unique<Asking>();
             asking->command = command;
             asking->texts = texts;
@@ -701,7 +674,7 @@ bool HostSession::isBusy() const
     return m_asking || m_running;
 }
 
-void HostSession::setMachineBackend(std::unique_ptr<MachineBackend> backend)
+void HostSession::setMachineBackend(std::unique_ptr<cmm::MachineBackend> backend)
 {
     if (m_running) {
         // The backend before cannot finish it any more: the agent learns it as an abort by the host.
@@ -714,8 +687,8 @@ void HostSession::setMachineBackend(std::unique_ptr<MachineBackend> backend)
     }
     // The backend before ends its machine's session as it goes; nothing it says then is news.
     disconnect(m_backend.get(), nullptr, this, nullptr);
-    m_backend = backend ? std::move(backend) : std::make_unique<VirtualCmm>(*m_machine);
-    connect(m_backend.get(), &MachineBackend::finished, this, &HostSession::machineFinished);
+    m_backend = backend ? std::move(backend) : std::make_unique<cmm::VirtualCmm>(*m_machine);
+    connect(m_backend.get(), &cmm::MachineBackend::finished, this, &HostSession::machineFinished);
     Q_EMIT pendingCommandsChanged(pendingCommands());
     resumePending();
 }
@@ -750,7 +723,7 @@ void HostSession::solveWhenScanEnded()
 
 void HostSession::ask(std::unique_ptr<Asking> asking, const QString &problem)
 {
-    const Machine::OperatorQuestion &question = asking->question;
+    const cmm::Machine::OperatorQuestion &question = asking->question;
     auto *prompt = new HostPrompt;
     prompt->setWindowTitle(question.title);
     prompt->setPrompt(problem.isEmpty() ? question.prompt
@@ -795,7 +768,7 @@ void HostSession::answered(bool accepted, const QString &text)
     if (!accepted)
         m_backend->declined(command);
     if (accepted) {
-        const MachineBackend::Answered outcome = m_backend->answer(command, text);
+        const cmm::MachineBackend::Answered outcome = m_backend->answer(command, text);
         if (!outcome.problem.isEmpty()) {
             asking->question.defaultText = text;
             ask(std::move(asking), outcome.problem);

@@ -12,6 +12,11 @@
 
 class QTemporaryDir;
 
+namespace cmm {
+class Machine;
+class MachineBackend;
+} // namespace cmm
+
 namespace host {
 
 class BusAgents;
@@ -22,8 +27,6 @@ class FeatureObject;
 class FeatureResults;
 class HostFaults;
 class HostResults;
-class Machine;
-class MachineBackend;
 class Transcript;
 
 // The substitute CMM host for one run: its workspace, its host objects (context, core-data
@@ -102,12 +105,12 @@ public:
     HostResults *results() const { return m_results; }
     // The result array of the measured feature ("SOLVE", "DT", "DV").
     FeatureResults &featureResults() const { return *m_featureResults; }
-    Machine &machine() const { return *m_machine; }
+    cmm::Machine &machine() const { return *m_machine; }
     // What carries out the machine commands: the virtual machine unless a real one was chosen.
-    MachineBackend &machineBackend() const { return *m_backend; }
+    cmm::MachineBackend &machineBackend() const { return *m_backend; }
     // Hands the machine commands to another backend (the virtual machine when null). A command
     // the backend before was running is given up.
-    void setMachineBackend(std::unique_ptr<MachineBackend> backend);
+    void setMachineBackend(std::unique_ptr<cmm::MachineBackend> backend);
     // The virtual machine, or the real one at "host:port" over I++ DME (HostSessionMachine.cpp):
     // what Machine.Backend and Machine.Address choose, the --machine option and the window.
     void useVirtualMachine();
@@ -252,9 +255,9 @@ private:
     std::shared_ptr<HostFaults> m_faults;
     std::shared_ptr<CommandListPlan> m_listPlan;
     std::shared_ptr<CoreData> m_coreData;
-    std::unique_ptr<Machine> m_machine;
+    std::unique_ptr<cmm::Machine> m_machine;
     // Declared after the machine it drives, so it goes first.
-    std::unique_ptr<MachineBackend> m_backend;
+    std::unique_ptr<cmm::MachineBackend> m_backend;
     std::optional<Running> m_running;
     QString m_machineAddress;
     // Host.IppLog: the transcript records every I++ line.

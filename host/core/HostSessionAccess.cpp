@@ -6,26 +6,21 @@
 #include "HostFaults.h"
 #include "HostResults.h"
 #include "HostSessionErrors.h"
-#include "Machine.h"
+
+#include "cmm/machine/Machine.h"
+
+#include "platform/automation/Names.h"
 
 namespace host {
 
 using automation::Args;
+using automation::sameName;
 using automation::AutomationError;
 using automation::CallKind;
 using automation::Variant;
 using sessionerrors::checkCommand;
 using sessionerrors::invalidValue;
 using sessionerrors::notFound;
-
-namespace {
-
-bool is(const QString &name, const char *expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 QStringList HostSession::objectNames()
 {
@@ -62,11 +57,11 @@ Variant HostSession::invokeObject(const QString &object, const QString &member, 
     // Straight to the member tables: a script reads and writes what the objects hold even while
     // a fault is simulated for the agents.
     try {
-        if (is(object, "Context"))
+        if (sameName(object, "Context"))
             return Context::dispatchTable().invoke(*m_context, member, kind, args);
-        if (is(object, "MLB"))
+        if (sameName(object, "MLB"))
             return CoreData::dispatchTable().invoke(*m_coreData, member, kind, args);
-        if (is(object, "FMC"))
+        if (sameName(object, "FMC"))
             return FeatureObject::dispatchTable().invoke(*m_feature, member, kind, args);
     } catch (const AutomationError &error) {
         if (error.number() == automation::ErrMemberNotFound)
@@ -81,16 +76,16 @@ Variant HostSession::invokeObject(const QString &object, const QString &member, 
 void HostSession::setValue(const QString &object, const QString &member, const Args &indices,
                            const Variant &value)
 {
-    const bool plain = is(object, "Context") || is(object, "Machine") || is(object, "Host");
+    const bool plain = sameName(object, "Context") || sameName(object, "Machine") || sameName(object, "Host");
     if (plain && !indices.isEmpty())
         throw AutomationError(automation::ErrWrongArgumentCount, sessionerrors::source(),
                               QStringLiteral("%1.%2 takes no index").arg(object, member));
-    if (is(object, "Context")) {
+    if (sameName(object, "Context")) {
         m_context->setSetting(member, value);
-    } else if (is(object, "Machine")) {
+    } else if (sameName(object, "Machine")) {
         if (!setMachineChoice(member, value))
             m_machine->setValue(member, value);
-    } else if (is(object, "Host")) {
+    } else if (sameName(object, "Host")) {
         setHostValue(member, value);
     } else {
         Args args = indices;
@@ -101,11 +96,11 @@ void HostSession::setValue(const QString &object, const QString &member, const A
 
 Variant HostSession::value(const QString &object, const QString &member, const Args &indices)
 {
-    if (is(object, "Machine") || is(object, "Host")) {
+    if (sameName(object, "Machine") || sameName(object, "Host")) {
         if (!indices.isEmpty())
             throw AutomationError(automation::ErrWrongArgumentCount, sessionerrors::source(),
                                   QStringLiteral("%1.%2 takes no index").arg(object, member));
-        if (is(object, "Machine")) {
+        if (sameName(object, "Machine")) {
             if (std::optional<Variant> choice = machineChoice(member))
                 return *choice;
             return m_machine->value(member);
@@ -118,14 +113,14 @@ Variant HostSession::value(const QString &object, const QString &member, const A
 
 Variant HostSession::call(const QString &object, const QString &member, Args &args)
 {
-    if (is(object, "Machine") && is(member, "Execute")) {
+    if (sameName(object, "Machine") && sameName(member, "Execute")) {
         if (args.size() != 1)
             throw AutomationError::standard(automation::ErrWrongArgumentCount, sessionerrors::source());
         checkCommand(args.at(0), "Execute");
         m_machine->execute(args.at(0));
         return Variant();
     }
-    if (is(object, "Machine") || is(object, "Host")) {
+    if (sameName(object, "Machine") || sameName(object, "Host")) {
         if (!args.isEmpty())
             notFound(object, member);
         return value(object, member);
@@ -135,74 +130,74 @@ Variant HostSession::call(const QString &object, const QString &member, Args &ar
 
 Variant HostSession::hostValue(const QString &member) const
 {
-    if (is(member, "Delay"))
+    if (sameName(member, "Delay"))
         return qint32(m_delay);
-    if (is(member, "Agents"))
+    if (sameName(member, "Agents"))
         return m_agentHome == AgentHome::Bus ? QStringLiteral("bus") : QStringLiteral("in-process");
-    if (is(member, "Hold"))
+    if (sameName(member, "Hold"))
         return m_holding;
-    if (is(member, "IppLog"))
+    if (sameName(member, "IppLog"))
         return m_ippLog;
-    if (is(member, "CoreDataInitFails"))
+    if (sameName(member, "CoreDataInitFails"))
         return !m_coreData->initializeResult();
-    if (is(member, "FeatureInitFails"))
+    if (sameName(member, "FeatureInitFails"))
         return m_featureInitFails;
-    if (is(member, "MakeCommandListFails"))
+    if (sameName(member, "MakeCommandListFails"))
         return makeCommandListFails();
-    if (is(member, "LastAbortStatus"))
+    if (sameName(member, "LastAbortStatus"))
         return m_context->lastAbortStatus();
-    if (is(member, "FailMember"))
+    if (sameName(member, "FailMember"))
         return m_faults->failingMember();
-    if (is(member, "FailNumber"))
+    if (sameName(member, "FailNumber"))
         return m_faults->errorNumber();
-    if (is(member, "PendingCommands"))
+    if (sameName(member, "PendingCommands"))
         return qint32(pendingCommands());
-    if (is(member, "LastCommandId"))
+    if (sameName(member, "LastCommandId"))
         return m_lastCommandId;
-    if (is(member, "LastReportError"))
+    if (sameName(member, "LastReportError"))
         return m_lastReportError;
-    if (is(member, "AgentCompleted"))
+    if (sameName(member, "AgentCompleted"))
         return m_agentCompleted;
-    if (is(member, "AgentCancelled"))
+    if (sameName(member, "AgentCancelled"))
         return m_agentCompleted ? Variant(m_cancelled) : Variant::null();
-    if (is(member, "Instructions"))
+    if (sameName(member, "Instructions"))
         return Variant(m_instructions);
-    if (is(member, "ScanPoints"))
+    if (sameName(member, "ScanPoints"))
         return qint32(m_results->scanPointCount());
-    if (is(member, "SummationPoints"))
+    if (sameName(member, "SummationPoints"))
         return qint32(m_results->summation().size());
-    if (is(member, "LastPlot"))
+    if (sameName(member, "LastPlot"))
         return m_results->lastPlotTitle();
-    if (is(member, "Workspace"))
+    if (sameName(member, "Workspace"))
         return m_workspace;
     notFound(QStringLiteral("Host"), member);
 }
 
 void HostSession::setHostValue(const QString &member, const Variant &value)
 {
-    if (is(member, "Delay")) {
+    if (sameName(member, "Delay")) {
         setDelay(value.toLong());
-    } else if (is(member, "Hold")) {
+    } else if (sameName(member, "Hold")) {
         if (value.toBool())
             hold();
         else
             release();
-    } else if (is(member, "CoreDataInitFails")) {
+    } else if (sameName(member, "CoreDataInitFails")) {
         m_coreData->setInitializeResult(!value.toBool());
-    } else if (is(member, "IppLog")) {
+    } else if (sameName(member, "IppLog")) {
         m_ippLog = value.toBool();
-    } else if (is(member, "FeatureInitFails")) {
+    } else if (sameName(member, "FeatureInitFails")) {
         m_featureInitFails = value.toBool();
         m_feature->setInitializeResult(!m_featureInitFails);
-    } else if (is(member, "MakeCommandListFails")) {
+    } else if (sameName(member, "MakeCommandListFails")) {
         setMakeCommandListFails(value.toBool());
-    } else if (is(member, "LastAbortStatus")) {
+    } else if (sameName(member, "LastAbortStatus")) {
         m_context->setLastAbortStatus(value.toBool());
-    } else if (is(member, "FailMember")) {
+    } else if (sameName(member, "FailMember")) {
         m_faults->setFailingMember(value.isNull() || value.isEmpty() ? QString() : value.toString());
-    } else if (is(member, "FailNumber")) {
+    } else if (sameName(member, "FailNumber")) {
         m_faults->setErrorNumber(value.toLong());
-    } else if (is(member, "Agents")) {
+    } else if (sameName(member, "Agents")) {
         const QString home = value.toString();
         if (home.compare(QLatin1String("bus"), Qt::CaseInsensitive) == 0)
             m_agentHome = AgentHome::Bus;

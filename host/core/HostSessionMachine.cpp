@@ -2,14 +2,16 @@
 #include "HostSession.h"
 
 #include "HostSessionErrors.h"
-#include "IppDmeMachine.h"
-#include "Machine.h"
-#include "MachineBackend.h"
-#include "MachineText.h"
 #include "Transcript.h"
-#include "VirtualCmm.h"
+
+#include "cmm/machine/IppDmeMachine.h"
+#include "cmm/machine/Machine.h"
+#include "cmm/machine/MachineBackend.h"
+#include "cmm/machine/MachineText.h"
+#include "cmm/machine/VirtualCmm.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/Names.h"
 
 namespace host {
 
@@ -23,20 +25,20 @@ void HostSession::useVirtualMachine()
 
 void HostSession::useIppMachine(const QString &address)
 {
-    auto machine = std::make_unique<IppDmeMachine>(*m_machine, address);
-    IppDmeMachine *ipp = machine.get();
+    auto machine = std::make_unique<cmm::IppDmeMachine>(*m_machine, address);
+    cmm::IppDmeMachine *ipp = machine.get();
     // The I++ log: every line as it went over the wire, for replaying and checking a session.
-    connect(ipp, &IppDmeMachine::lineSent, this, [this](const QByteArray &line) {
+    connect(ipp, &cmm::IppDmeMachine::lineSent, this, [this](const QByteArray &line) {
         if (m_ippLog)
             m_transcript->add(QStringLiteral("ipp> ") + QString::fromLatin1(line));
     });
-    connect(ipp, &IppDmeMachine::lineReceived, this, [this](const QByteArray &line) {
+    connect(ipp, &cmm::IppDmeMachine::lineReceived, this, [this](const QByteArray &line) {
         if (m_ippLog)
             m_transcript->add(QStringLiteral("ipp< ") + QString::fromLatin1(line));
     });
-    connect(ipp, &IppDmeMachine::eventReported, this,
+    connect(ipp, &cmm::IppDmeMachine::eventReported, this,
             [this](const QString &text) { m_transcript->add(QStringLiteral("machine-event ") + text); });
-    connect(ipp, &MachineBackend::stateChanged, this, [this, ipp] {
+    connect(ipp, &cmm::MachineBackend::stateChanged, this, [this, ipp] {
         if (m_backend.get() == ipp && int(ipp->state()) != m_lastIppState) {
             m_lastIppState = int(ipp->state());
             m_transcript->add(QStringLiteral("machine-state ") + ipp->stateText());
@@ -50,7 +52,7 @@ void HostSession::useIppMachine(const QString &address)
 
 bool HostSession::setMachineChoice(const QString &member, const Variant &value)
 {
-    if (machinetext::is(member, "Backend")) {
+    if (automation::sameName(member, "Backend")) {
         const QString backend = value.toString().trimmed();
         if (backend.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0) {
             if (m_backend->name() != QLatin1String("virtual"))
@@ -66,12 +68,12 @@ bool HostSession::setMachineChoice(const QString &member, const Variant &value)
         }
         return true;
     }
-    if (machinetext::is(member, "Address")) {
+    if (automation::sameName(member, "Address")) {
         QString host;
         quint16 port = 0;
         QString problem;
         const QString address = value.toString().trimmed();
-        if (!ippdme::IppClient::parseAddress(address, &host, &port, &problem))
+        if (!cmm::ippdme::IppClient::parseAddress(address, &host, &port, &problem))
             sessionerrors::invalidValue(QStringLiteral("Machine.Address"), problem);
         m_machineAddress = address;
         // A machine already driven over I++ DME moves to the new address.
@@ -79,7 +81,7 @@ bool HostSession::setMachineChoice(const QString &member, const Variant &value)
             useIppMachine(m_machineAddress);
         return true;
     }
-    if (machinetext::is(member, "BackendState"))
+    if (automation::sameName(member, "BackendState"))
         sessionerrors::invalidValue(QStringLiteral("Machine.BackendState"),
                                     QStringLiteral("it is read only"));
     return false;
@@ -87,11 +89,11 @@ bool HostSession::setMachineChoice(const QString &member, const Variant &value)
 
 std::optional<Variant> HostSession::machineChoice(const QString &member) const
 {
-    if (machinetext::is(member, "Backend"))
+    if (automation::sameName(member, "Backend"))
         return Variant(m_backend->name());
-    if (machinetext::is(member, "Address"))
+    if (automation::sameName(member, "Address"))
         return Variant(m_machineAddress);
-    if (machinetext::is(member, "BackendState"))
+    if (automation::sameName(member, "BackendState"))
         return Variant(m_backend->stateText());
     return std::nullopt;
 }

@@ -36,7 +36,7 @@ const Library &library()
         for (const QString &name : candidates) {
             // Kept loaded for the rest of the process (the published results live in it), and
             // held here, not dropped, so that a leak check does not count it.
-            static QLibrary *kept = nullptr;
+            [[maybe_unused]] static QLibrary *kept = nullptr;
             auto *loaded = new QLibrary(name);
             if (loaded->load()) {
                 Library entries;

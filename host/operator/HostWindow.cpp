@@ -10,8 +10,9 @@
 
 #include "host/core/HostResults.h"
 #include "host/core/HostSession.h"
-#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "platform/automation/AutomationError.h"
 #include "platform/io/ApplicationDirectory.h"
@@ -369,7 +370,7 @@ void HostWindow::showAbout()
 
 void HostWindow::showMachine()
 {
-    const Machine &machine = m_session->machine();
+    const cmm::Machine &machine = m_session->machine();
     const bool inches = machine.inches();
     const double scale = inches ? 1 / 25.4 : 1.0;
     const QString unit = inches ? QStringLiteral("in") : QStringLiteral("mm");

@@ -15,6 +15,10 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
+namespace cmm::part {
+class PartModel;
+}
+
 namespace host {
 
 class EventLog;
@@ -24,10 +28,6 @@ class OperatorDesk;
 class PartView;
 class ReportView;
 class ScriptRunner;
-
-namespace part {
-class PartModel;
-}
 
 // The host program's window, for a person trying the agents by hand: a button per agent, the
 // no-code switch of the command line, holding of posted commands, the live transcript of the
@@ -108,7 +108,7 @@ private:
     QTimer *m_poll;
     QList<OperatorDesk *> m_scriptDesks;
     QPointer<ScriptRunner> m_runner;
-    std::shared_ptr<const part::PartModel> m_shownPart;
+    std::shared_ptr<const cmm::part::PartModel> m_shownPart;
     QString m_shownPlane;
 };
 

@@ -1,7 +1,8 @@
 #include "PartView.h"
 
-#include "host/part/PartModel.h"
 #include "host/results/ScanView.h"
+
+#include "cmm/part/PartModel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,7 +66,7 @@ QString PartView::viewName() const
     return ScanView::ofNumber(m_view).name();
 }
 
-void PartView::setPart(const std::shared_ptr<const part::PartModel> &part)
+void PartView::setPart(const std::shared_ptr<const cmm::part::PartModel> &part)
 {
     m_edges.clear();
     if (part)

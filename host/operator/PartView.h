@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-namespace host {
-
-namespace part {
+namespace cmm::part {
 class PartModel;
 }
+
+namespace host {
 
 // A drawing of the machine's part from its edges, with the touches the agent planned, the points
 // the machine touched and the probe where it stands, in one of the host's views (the working
@@ -32,7 +32,7 @@ public:
     int view() const { return m_view; }
     QString viewName() const;
 
-    void setPart(const std::shared_ptr<const part::PartModel> &part);
+    void setPart(const std::shared_ptr<const cmm::part::PartModel> &part);
     void addPlanned(const QList<ScanPoint> &points);
     void addTouched(const QList<ScanPoint> &points);
     void clearPoints();

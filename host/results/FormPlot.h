@@ -9,9 +9,13 @@
 
 #include <functional>
 
+namespace cmm {
+struct ScanPoint;
+}
+
 namespace host {
 
-struct ScanPoint;
+using cmm::ScanPoint;
 
 // The fit behind the host's result array and the feature type it was made for (the type the
 // array's S4 names); fit is null when there is none.

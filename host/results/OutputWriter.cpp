@@ -3,6 +3,7 @@
 #include "host/results/DxfWriter.h"
 #include "host/results/IgesWriter.h"
 #include "platform/io/AtomicFile.h"
+#include "platform/text/DecimalText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,16 +147,7 @@ QByteArray number(double value, int decimals)
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    QByteArray text(buffer, result.ptr - buffer);
-    if (text.contains('.')) {
-        while (text.endsWith('0'))
-            text.chop(1);
-        if (text.endsWith('.'))
-            text.chop(1);
-    }
-    if (text == "-0")
-        text = "0";
-    return text;
+    return text::withoutTrailingZeros(QByteArray(buffer, result.ptr - buffer));
 }
 
 QList<ScanPoint> toUnit(const QList<ScanPoint> &points, bool inches)

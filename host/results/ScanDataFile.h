@@ -1,23 +1,14 @@
 #pragma once
 
+#include "cmm/machine/ScanPoint.h"
+
 #include <QList>
 #include <QString>
 
 namespace host {
 
-// One scanned point: the probe's centre where it touched, and the surface normal there.
-// Millimetres, in machine coordinates.
-struct ScanPoint
-{
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    double i = 0.0;
-    double j = 0.0;
-    double k = 0.0;
-
-    friend bool operator==(const ScanPoint &, const ScanPoint &) = default;
-};
+// The machine's points are the host's: what it records, writes and draws.
+using cmm::ScanPoint;
 
 // The host's scan data file, the source of every output and plot: CSV text, a header line
 // "X,Y,Z,I,J,K", then one line per point with the six numbers in millimetres, "." as decimal

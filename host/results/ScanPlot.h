@@ -5,9 +5,13 @@
 #include <QSize>
 #include <QString>
 
+namespace cmm {
+struct ScanPoint;
+}
+
 namespace host {
 
-struct ScanPoint;
+using cmm::ScanPoint;
 
 // Draws a scan as an SVG picture in one of the eight views (ScanView): a white sheet with a frame,
 // the view's name and point count, the points fitted with margins at the same scale on both axes,

@@ -3,9 +3,13 @@
 #include <QPointF>
 #include <QString>
 
+namespace cmm {
+struct ScanPoint;
+}
+
 namespace host {
 
-struct ScanPoint;
+using cmm::ScanPoint;
 
 // One of the eight views in which the host draws a scan, numbered 1 to 8 as the agents number
 // them: six views onto the axis planes and two isometric views. A view is an orthographic

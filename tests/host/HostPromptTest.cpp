@@ -2,8 +2,9 @@
 #include "host/core/Context.h"
 #include "host/core/CoreData.h"
 #include "host/core/HostSession.h"
-#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "AgentSession.h"
 #include "FakeAgent.h"

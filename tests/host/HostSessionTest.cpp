@@ -2,9 +2,10 @@
 #include "host/core/Context.h"
 #include "host/core/CoreData.h"
 #include "host/core/FeatureObject.h"
-#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
 #include "host/results/ScanDataFile.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "AgentSession.h"
 #include "FakeAgent.h"

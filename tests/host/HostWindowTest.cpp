@@ -8,13 +8,14 @@
 #include "UiFixture.h"
 
 #include "host/core/HostSession.h"
-#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
 #include "host/desk/LocalDesk.h"
 #include "host/operator/AgentsDesk.h"
 #include "host/operator/HostWindow.h"
 #include "host/operator/PartView.h"
 #include "host/operator/ReportView.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "IppServer.h"
 

@@ -3,8 +3,9 @@
 #include "host/core/CoreData.h"
 #include "host/core/FeatureObject.h"
 #include "host/core/HostSession.h"
-#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "AgentSession.h"
 #include "HostTestSupport.h"

@@ -4,11 +4,12 @@
 #include "host/core/CoreData.h"
 #include "host/core/HostPrompt.h"
 #include "host/core/HostSession.h"
-#include "host/core/IppDmeMachine.h"
-#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
-#include "host/ippdme/IppLine.h"
-#include "host/part/PartModel.h"
+
+#include "cmm/ippdme/IppLine.h"
+#include "cmm/machine/IppDmeMachine.h"
+#include "cmm/machine/Machine.h"
+#include "cmm/part/PartModel.h"
 
 #include "AgentSession.h"
 #include "HostTestSupport.h"
@@ -39,7 +40,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(startAgentInReadySession());
         QString error;
-        const auto part = host::part::PartModel::load(host::Machine::demoPartPath(), &error);
+        const auto part = cmm::part::PartModel::load(cmm::Machine::demoPartPath(), &error);
         ASSERT_TRUE(part) << qPrintable(error);
         server.machine().setPart(part);
         server.machine().addTool(QStringLiteral("Probe2"), 2.5);
@@ -165,11 +166,11 @@ TEST_F(IppMachineTest, ServerErrorsEndTheCommandWithTheHostsStatusAndTheirText)
         const char *text;
     } cases[] = {
         // Nothing below the probe: the search ends without a surface.
-        {nullptr, "VT 85,65,-50,0,0,1", host::Machine::MissedStatus, "Surface not found"},
-        {"fail PtMeas 2 1001 \"Illegal touch\"", "VT 10,50,0,0,0,1", host::Machine::CollisionStatus,
+        {nullptr, "VT 85,65,-50,0,0,1", cmm::Machine::MissedStatus, "Surface not found"},
+        {"fail PtMeas 2 1001 \"Illegal touch\"", "VT 10,50,0,0,0,1", cmm::Machine::CollisionStatus,
          "Illegal touch"},
-        {"fail GoTo 2 1011 \"Unable to move\"", "AM X5", host::Machine::MachineErrorStatus, "error 1011"},
-        {"fail ChangeTool 3 1502 \"Tool not found\"", "GT Nowhere", host::Machine::MachineErrorStatus,
+        {"fail GoTo 2 1011 \"Unable to move\"", "AM X5", cmm::Machine::MachineErrorStatus, "error 1011"},
+        {"fail ChangeTool 3 1502 \"Tool not found\"", "GT Nowhere", cmm::Machine::MachineErrorStatus,
          "Tool not found"},
     };
     ASSERT_NO_FATAL_FAILURE(useServer());
@@ -199,11 +200,11 @@ TEST_F(IppMachineTest, ALostConnectionFailsTheCommandAndTheStateSaysSo)
     QString error;
     server.addRule(*ippserver::ScriptRule::parse(QStringLiteral("drop PtMeas"), &error));
     send(QStringLiteral("VT 10,50,0,0,0,1"));
-    EXPECT_EQ(s0(), host::Machine::NotConnectedStatus);
+    EXPECT_EQ(s0(), cmm::Machine::NotConnectedStatus);
     EXPECT_TRUE(machineValue("BackendState").toString().contains(QLatin1String("connection lost")));
     // Later commands fail at once with the reason, rather than wait for a machine that is gone.
     send(QStringLiteral("AM X1"));
-    EXPECT_EQ(s0(), host::Machine::NotConnectedStatus);
+    EXPECT_EQ(s0(), cmm::Machine::NotConnectedStatus);
     EXPECT_TRUE(machineValue("LastError").toString().contains(QLatin1String("not available")));
 }
 
@@ -267,7 +268,7 @@ TEST_F(IppMachineTest, SoftScanningOnAServerWithoutScanningIsRefusedWithTheReaso
 {
     ASSERT_NO_FATAL_FAILURE(useServer());
     send(QStringLiteral("AK +X"));
-    EXPECT_EQ(s0(), host::Machine::CommandRefusedStatus);
+    EXPECT_EQ(s0(), cmm::Machine::CommandRefusedStatus);
     EXPECT_TRUE(machineValue("LastError").toString().contains(QLatin1String("offers no scanning")));
 }
 
@@ -287,9 +288,9 @@ TEST_F(IppMachineTest, TheIppLogRecordsEveryLineOnTheWireWhenAsked)
     for (const QString &line : ipp) {
         const QByteArray wire = line.mid(5).toLatin1();
         if (line.startsWith(QLatin1String("ipp> ")))
-            EXPECT_TRUE(host::ippdme::Command::read(wire)) << qPrintable(line);
+            EXPECT_TRUE(cmm::ippdme::Command::read(wire)) << qPrintable(line);
         else
-            EXPECT_TRUE(host::ippdme::Response::read(wire)) << qPrintable(line);
+            EXPECT_TRUE(cmm::ippdme::Response::read(wire)) << qPrintable(line);
     }
     // Off by default, and off again when asked.
     session->setValue(QStringLiteral("Host"), QStringLiteral("IppLog"), {}, Variant(false));
@@ -330,7 +331,7 @@ TEST_F(IppMachineTest, NoServerAtTheAddressFailsCommandsWithTheReasonAndTheVirtu
     set("Backend", Variant("ippdme"));
     const qint32 id = post(Variant("AM X1"));
     ASSERT_TRUE(waitFor([&] { return agent->completed.contains(id); }));
-    EXPECT_EQ(s0(), host::Machine::NotConnectedStatus);
+    EXPECT_EQ(s0(), cmm::Machine::NotConnectedStatus);
     EXPECT_TRUE(machineValue("BackendState").toString().contains(QLatin1String("not available")));
     set("Backend", Variant("virtual"));
     send(QStringLiteral("AM X1"));

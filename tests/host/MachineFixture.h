@@ -1,7 +1,8 @@
 #pragma once
 
 #include "host/core/CoreData.h"
-#include "host/core/Machine.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Variant.h"
@@ -48,7 +49,7 @@ protected:
     // Every state the machine publishes by name can be read.
     void expectEveryStateReadable()
     {
-        for (const QString &name : host::Machine::stateNames())
+        for (const QString &name : cmm::Machine::stateNames())
             EXPECT_NO_THROW(machine.value(name)) << qPrintable(name);
     }
 
@@ -67,7 +68,7 @@ protected:
             registers->setS0(0);
             const qsizetype errorsBefore = errors.size();
             machine.execute(automation::Variant(c.command));
-            EXPECT_EQ(registers->S0(), double(host::Machine::CommandRefusedStatus)) << c.command;
+            EXPECT_EQ(registers->S0(), double(cmm::Machine::CommandRefusedStatus)) << c.command;
             ASSERT_EQ(errors.size(), errorsBefore + 1) << c.command;
             EXPECT_TRUE(errors.last().contains(QLatin1String(c.command))) << qPrintable(errors.last());
             EXPECT_EQ((std::array<double, 3>{machine.x(), machine.y(), machine.z()}), before) << c.command;
@@ -76,7 +77,7 @@ protected:
     }
 
     std::shared_ptr<host::CoreData> registers = std::make_shared<host::CoreData>();
-    host::Machine machine{registers};
+    cmm::Machine machine{registers};
 };
 
 } // namespace hosttest

@@ -10,7 +10,7 @@
 namespace {
 
 using automation::Variant;
-using host::Machine;
+using cmm::Machine;
 
 class MachineInsertedCommandsTest : public hosttest::MachineFixture
 {
@@ -144,8 +144,8 @@ TEST_F(MachineInsertedCommandsTest, SelectingATipChangesTheDiameterPrReportsAndA
 // What the insert dialog writes for each kind of command, executed as a list run sends them.
 TEST_F(MachineInsertedCommandsTest, InsertedTouchesDrivesAndTrackingExecute)
 {
-    std::vector<host::ScanPoint> touched;
-    machine.setTouchRecorder([&touched](const host::ScanPoint &p) { touched.push_back(p); });
+    std::vector<cmm::ScanPoint> touched;
+    machine.setTouchRecorder([&touched](const cmm::ScanPoint &p) { touched.push_back(p); });
     const struct
     {
         const char *name;

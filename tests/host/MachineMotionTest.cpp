@@ -8,7 +8,7 @@ namespace {
 
 using automation::Variant;
 using automation::VariantArray;
-using host::Machine;
+using cmm::Machine;
 
 class MachineMotionTest : public hosttest::MachineFixture
 {
@@ -89,8 +89,8 @@ TEST_F(MachineMotionTest, ATouchPastTheRoundBossMeasuresItsSurface)
     machine.setValue(QStringLiteral("PartX"), 10.0);
     machine.setValue(QStringLiteral("PartY"), 0.0);
     machine.setValue(QStringLiteral("PartDiameter"), 8.0);
-    QList<host::ScanPoint> recorded;
-    machine.setTouchRecorder([&recorded](const host::ScanPoint &point) { recorded.append(point); });
+    QList<cmm::ScanPoint> recorded;
+    machine.setTouchRecorder([&recorded](const cmm::ScanPoint &point) { recorded.append(point); });
 
     machine.execute(Variant(QStringLiteral("VT 10,20,5,0,1,0")));
     machine.execute(Variant(QStringLiteral("VT 13,20,5,0,1,0")));
@@ -100,11 +100,11 @@ TEST_F(MachineMotionTest, ATouchPastTheRoundBossMeasuresItsSurface)
     machine.execute(Variant(QStringLiteral("VT 11,20,5,0,1,0")));
 
     ASSERT_EQ(recorded.size(), 3);
-    EXPECT_EQ(recorded.at(0), (host::ScanPoint{10, 4, 5, 0, 1, 0}));
+    EXPECT_EQ(recorded.at(0), (cmm::ScanPoint{10, 4, 5, 0, 1, 0}));
     EXPECT_NEAR(recorded.at(1).y, std::sqrt(7.0), 1e-12);
     EXPECT_NEAR(recorded.at(1).i, 0.75, 1e-12);
     EXPECT_NEAR(recorded.at(1).j, std::sqrt(7.0) / 4, 1e-12);
-    EXPECT_EQ(recorded.at(2), (host::ScanPoint{20, 5, 5, 0, 1, 0}));
+    EXPECT_EQ(recorded.at(2), (cmm::ScanPoint{20, 5, 5, 0, 1, 0}));
     EXPECT_DOUBLE_EQ(machine.y(), 4 * std::sqrt(1 - 1.0 / 16));
     EXPECT_THROW(machine.setValue(QStringLiteral("PartDiameter"), -1.0), automation::AutomationError);
 }

@@ -5,7 +5,7 @@
 namespace {
 
 using automation::Variant;
-using host::Machine;
+using cmm::Machine;
 
 class MachineParametersTest : public hosttest::MachineFixture
 {

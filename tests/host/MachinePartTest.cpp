@@ -2,7 +2,7 @@
 
 #include "TestPart.h"
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,8 @@
 namespace {
 
 using automation::Variant;
-using host::Machine;
-using host::ScanPoint;
+using cmm::Machine;
+using cmm::ScanPoint;
 
 class MachinePartTest : public hosttest::MachineFixture
 {

@@ -11,7 +11,7 @@
 namespace {
 
 using automation::Variant;
-using host::Machine;
+using cmm::Machine;
 
 class MachineSpaceTest : public hosttest::MachineFixture
 {

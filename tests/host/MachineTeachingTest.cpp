@@ -9,7 +9,7 @@
 namespace {
 
 using automation::Variant;
-using host::Machine;
+using cmm::Machine;
 
 class MachineTeachingTest : public hosttest::MachineFixture
 {

@@ -9,8 +9,8 @@ namespace {
 using automation::AutomationError;
 using automation::Variant;
 using automation::VariantArray;
+using cmm::Machine;
 using host::CoreData;
-using host::Machine;
 
 class MachineTest : public hosttest::MachineFixture
 {};

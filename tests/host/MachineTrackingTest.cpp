@@ -1,6 +1,6 @@
 #include "MachineFixture.h"
 
-#include "host/core/SurfaceTracker.h"
+#include "cmm/machine/SurfaceTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace {
 
 using automation::Variant;
-using host::Machine;
-using host::ScanPoint;
+using cmm::Machine;
+using cmm::ScanPoint;
 
 // The analog probe on the simulated part: a round boss of diameter 8 round (10, 0), the plane
 // wherever the probe starts tracking.

@@ -1,8 +1,9 @@
 #include "host/core/CoreData.h"
 #include "host/core/FeatureObject.h"
 #include "host/core/HostSession.h"
-#include "host/core/Machine.h"
 #include "host/results/ScanDataFile.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "AgentSession.h"
 #include "HostTestSupport.h"
@@ -84,7 +85,7 @@ TEST_F(MeasureRunTest, TouchOrSoftScanInSpaceEndsInTheQDataFileWithTheScannedPoi
         if (c.analog) {
             ASSERT_NO_FATAL_FAILURE(send(QStringLiteral("AK")));
             ASSERT_NO_FATAL_FAILURE(send(QStringLiteral("BF")));
-            const host::Machine &machine = session->machine();
+            const cmm::Machine &machine = session->machine();
             EXPECT_FALSE(machine.isTracking());
             EXPECT_NEAR(machine.y(), 4 + 2 * 0.6, 1e-9) << "backed off by Backoff along the normal";
             EXPECT_NEAR(machine.z(), -3 + 2 * 0.8, 1e-9);

@@ -1,11 +1,12 @@
 #include "host/operator/ScriptRunner.h"
 #include "host/core/HostPrompt.h"
 #include "host/core/HostSession.h"
-#include "host/core/Machine.h"
 #include "host/core/Transcript.h"
 #include "host/desk/LocalDesk.h"
 #include "host/operator/HostWindow.h"
 #include "host/operator/ScriptParser.h"
+
+#include "cmm/machine/Machine.h"
 
 #include "HostTestSupport.h"
 #include "TestEnvironment.h"

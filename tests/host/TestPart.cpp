@@ -1,6 +1,6 @@
 #include "TestPart.h"
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -12,9 +12,9 @@
 
 namespace hosttest {
 
-std::shared_ptr<const host::part::PartModel> testPart()
+std::shared_ptr<const cmm::part::PartModel> testPart()
 {
-    static const std::shared_ptr<const host::part::PartModel> part = [] {
+    static const std::shared_ptr<const cmm::part::PartModel> part = [] {
         TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -30), gp_Pnt(100, 60, 0)).Shape();
         const TopoDS_Shape bore =
             BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 30, -31), gp::DZ()), 10, 32).Shape();
@@ -28,7 +28,7 @@ std::shared_ptr<const host::part::PartModel> testPart()
         block = BRepAlgoAPI_Cut(block, countersink).Shape();
         block = BRepAlgoAPI_Fuse(block, boss).Shape();
         block = BRepAlgoAPI_Fuse(block, dome).Shape();
-        return host::part::PartModel::fromShape(block);
+        return cmm::part::PartModel::fromShape(block);
     }();
     return part;
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace host::part {
+namespace cmm::part {
 class PartModel;
 }
 
@@ -12,6 +12,6 @@ namespace hosttest {
 // round (70, 30) standing 10 high, a dome (a sphere of radius 12 round (90, 50, -4)) on its top
 // and a conical countersink round (30, 52) (radius 7 at the top, 45 degree half-angle, its apex at
 // Z -7, cut to Z -5): the CAD part of the machine's and the results' tests, made once.
-std::shared_ptr<const host::part::PartModel> testPart();
+std::shared_ptr<const cmm::part::PartModel> testPart();
 
 } // namespace hosttest

@@ -1,6 +1,6 @@
 #include "ContourScan.h"
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ constexpr double BracketChord = 1e-7;
 
 } // namespace
 
-ContourScan::ContourScan(const host::part::PartModel &part, double probeRadius)
+ContourScan::ContourScan(const cmm::part::PartModel &part, double probeRadius)
     : m_part(part)
     , m_radius(probeRadius)
 {}
@@ -67,14 +67,14 @@ std::optional<ContourScan::Point> ContourScan::roll(const Eigen::Vector3d &centr
     const Eigen::Vector3d across = at(*blocked) - from;
     const double length = across.norm();
     if (length > 0.0) {
-        const host::part::PartModel::Contact contact =
+        const cmm::part::PartModel::Contact contact =
             m_part.firstContact(from, across / length, 2.0 * length, m_radius);
         if (contact.hit && contact.travel > 0.0)
             return Point{contact.centre, contact.normal};
     }
     // Already touching within the part's tolerance: the centre stays, the normal points from the
     // nearest point of the part to it.
-    const host::part::PartModel::Nearest nearest = m_part.nearest(from);
+    const cmm::part::PartModel::Nearest nearest = m_part.nearest(from);
     const Eigen::Vector3d away = from - nearest.point;
     if (away.norm() < 1e-12)
         return std::nullopt;

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace host::part {
+namespace cmm::part {
 class PartModel;
 }
 
@@ -66,7 +66,7 @@ public:
     // step near the probe radius turns more.
     static constexpr double MaximumConvexTurn = 0.25 * 3.14159265358979323846;
 
-    ContourScan(const host::part::PartModel &part, double probeRadius);
+    ContourScan(const cmm::part::PartModel &part, double probeRadius);
 
     // The points from the start on, the last one on the stop plane when the scan ends Stopped.
     End run(const Plan &plan, QList<Point> *points) const;
@@ -82,7 +82,7 @@ private:
                       const Point &after, const Eigen::Vector3d &stopPoint,
                       const Eigen::Vector3d &stopNormal) const;
 
-    const host::part::PartModel &m_part;
+    const cmm::part::PartModel &m_part;
     double m_radius = 0.0;
 };
 

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-using host::ippdme::Command;
-using host::ippdme::Error;
-using host::ippdme::Response;
-using host::ippdme::Tag;
+using cmm::ippdme::Command;
+using cmm::ippdme::Error;
+using cmm::ippdme::Response;
+using cmm::ippdme::Tag;
 
 namespace ippserver {
 
@@ -212,7 +212,7 @@ void IppServer::handleLine(const QByteArray &line)
     if (!command) {
         violation(line, problem);
         const auto tag = Tag::read(line.left(5));
-        const bool printable = host::ippdme::isPrintableAscii(line);
+        const bool printable = cmm::ippdme::isPrintableAscii(line);
         if (!tag || tag->isUnsolicited()) {
             // Whose line it was is unknown: the answer goes under the tag for the unasked.
             const Error error =

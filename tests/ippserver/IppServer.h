@@ -3,7 +3,7 @@
 #include "ScriptRule.h"
 #include "SimulatedMachine.h"
 
-#include "host/ippdme/IppLine.h"
+#include "cmm/ippdme/IppLine.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -67,10 +67,10 @@ Q_SIGNALS:
 private:
     struct Transaction
     {
-        host::ippdme::Command command;
+        cmm::ippdme::Command command;
         QList<ScriptRule> rules;
         // An error known on arrival (a line whose arguments or tag break the rules).
-        std::optional<host::ippdme::Error> preset;
+        std::optional<cmm::ippdme::Error> preset;
 
         const ScriptRule *rule(ScriptRule::Kind kind) const;
     };
@@ -97,7 +97,7 @@ private:
     void send(const QByteArray &line);
     void violation(const QByteArray &line, const QString &why);
     void log(const QByteArray &prefix, const QByteArray &line);
-    bool tagInUse(const host::ippdme::Tag &tag) const;
+    bool tagInUse(const cmm::ippdme::Tag &tag) const;
 
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;

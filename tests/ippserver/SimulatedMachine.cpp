@@ -2,16 +2,16 @@
 
 #include "ContourScan.h"
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
-using host::ippdme::Command;
-using host::ippdme::Error;
-using host::ippdme::Property;
+using cmm::ippdme::Command;
+using cmm::ippdme::Error;
+using cmm::ippdme::Property;
 
 namespace ippserver {
 
@@ -113,8 +113,7 @@ const QSet<QByteArray> &protocolMethods()
 
 QByteArray vector(const Eigen::Vector3d &v)
 {
-    return host::ippdme::number(v.x()) + ", " + host::ippdme::number(v.y()) + ", " +
-           host::ippdme::number(v.z());
+    return cmm::ippdme::number(v.x()) + ", " + cmm::ippdme::number(v.y()) + ", " + cmm::ippdme::number(v.z());
 }
 
 int axisIndex(const QString &name)
@@ -138,7 +137,7 @@ SimulatedMachine::SimulatedMachine()
 
 SimulatedMachine::~SimulatedMachine() = default;
 
-void SimulatedMachine::setPart(std::shared_ptr<const host::part::PartModel> part)
+void SimulatedMachine::setPart(std::shared_ptr<const cmm::part::PartModel> part)
 {
     m_part = std::move(part);
 }
@@ -286,7 +285,7 @@ SimulatedMachine::Outcome SimulatedMachine::home(const QByteArray &arguments)
 
 SimulatedMachine::Outcome SimulatedMachine::get(const QByteArray &arguments)
 {
-    const auto properties = host::ippdme::readProperties(arguments);
+    const auto properties = cmm::ippdme::readProperties(arguments);
     if (!properties)
         return failure(m_method, IncorrectArguments, QStringLiteral("Get wants properties such as X()"));
     QList<QByteArray> parts;
@@ -294,14 +293,14 @@ SimulatedMachine::Outcome SimulatedMachine::get(const QByteArray &arguments)
         const int axis = axisIndex(property.name);
         if (axis < 0 || !property.numbers.isEmpty())
             return failure(m_method, ArgumentNotRecognized);
-        parts.append(property.name.toLatin1() + '(' + host::ippdme::number(m_position[axis]) + ')');
+        parts.append(property.name.toLatin1() + '(' + cmm::ippdme::number(m_position[axis]) + ')');
     }
     return Outcome{{parts.join(", ")}, {}, {}};
 }
 
 SimulatedMachine::Outcome SimulatedMachine::goTo(const QByteArray &arguments)
 {
-    const auto properties = host::ippdme::readProperties(arguments);
+    const auto properties = cmm::ippdme::readProperties(arguments);
     if (!properties)
         return failure(m_method, IncorrectArguments, QStringLiteral("GoTo wants axes such as X(1)"));
     Eigen::Vector3d target = m_position;
@@ -324,7 +323,7 @@ SimulatedMachine::Outcome SimulatedMachine::goTo(const QByteArray &arguments)
 
 SimulatedMachine::Outcome SimulatedMachine::ptMeas(const QByteArray &arguments)
 {
-    const auto properties = host::ippdme::readProperties(arguments);
+    const auto properties = cmm::ippdme::readProperties(arguments);
     if (!properties)
         return failure(m_method, IncorrectArguments, QStringLiteral("PtMeas wants axes such as X(1)"));
     Eigen::Vector3d nominal = m_position;
@@ -358,7 +357,7 @@ SimulatedMachine::Outcome SimulatedMachine::ptMeas(const QByteArray &arguments)
     const Touch touched = touch(nominal, n);
     if (touched.failure)
         return *touched.failure;
-    const host::part::PartModel::Contact &contact = touched.contact;
+    const cmm::part::PartModel::Contact &contact = touched.contact;
     const double radius = activeTool().radius();
     const double retract = activeTool().act("PtMeasPar", "Retract");
     const Eigen::Vector3d approachPoint = touched.approachPoint;
@@ -368,14 +367,14 @@ SimulatedMachine::Outcome SimulatedMachine::ptMeas(const QByteArray &arguments)
         if (item == "IJK")
             parts.append("IJK(" + vector(contact.normal) + ')');
         else if (item == "R")
-            parts.append("R(" + host::ippdme::number(radius) + ')');
+            parts.append("R(" + cmm::ippdme::number(radius) + ')');
         else if (item == "ER")
-            parts.append("ER(" + host::ippdme::number(radius) + ')');
+            parts.append("ER(" + cmm::ippdme::number(radius) + ')');
         else if (item == "Q")
             parts.append("Q(0)");
         else
             parts.append(item + '(' +
-                         host::ippdme::number(contact.centre[axisIndex(QString::fromLatin1(item))]) + ')');
+                         cmm::ippdme::number(contact.centre[axisIndex(QString::fromLatin1(item))]) + ')');
     }
     m_position = retract >= 0.0 ? Eigen::Vector3d(contact.centre + retract * n) : approachPoint;
     return Outcome{{parts.join(", ")}, {}, {}};
@@ -419,7 +418,7 @@ SimulatedMachine::Outcome SimulatedMachine::setReport(const QByteArray &argument
                                                       const QList<QByteArray> &offered,
                                                       QList<QByteArray> *report)
 {
-    const auto properties = host::ippdme::readProperties(arguments);
+    const auto properties = cmm::ippdme::readProperties(arguments);
     if (!properties)
         return failure(m_method, IncorrectArguments,
                        QStringLiteral("%1 wants properties such as X()").arg(QLatin1String(m_method)));
@@ -436,7 +435,7 @@ SimulatedMachine::Outcome SimulatedMachine::setReport(const QByteArray &argument
 
 SimulatedMachine::Outcome SimulatedMachine::changeTool(const QByteArray &arguments)
 {
-    const auto names = host::ippdme::readStrings(arguments);
+    const auto names = cmm::ippdme::readStrings(arguments);
     if (!names || names->size() != 1)
         return failure(m_method, IncorrectArguments,
                        QStringLiteral("%1 wants one quoted tool name").arg(QLatin1String(m_method)));
@@ -466,7 +465,7 @@ std::optional<QByteArray> toolPath(const QString &name)
 
 SimulatedMachine::Outcome SimulatedMachine::getProp(const QByteArray &arguments)
 {
-    const auto properties = host::ippdme::readProperties(arguments);
+    const auto properties = cmm::ippdme::readProperties(arguments);
     if (!properties)
         return failure(m_method, IncorrectArguments,
                        QStringLiteral("GetProp wants properties such as Tool.Name()"));
@@ -483,7 +482,7 @@ SimulatedMachine::Outcome SimulatedMachine::getProp(const QByteArray &arguments)
 
 SimulatedMachine::Outcome SimulatedMachine::setProp(const QByteArray &arguments)
 {
-    const auto properties = host::ippdme::readProperties(arguments);
+    const auto properties = cmm::ippdme::readProperties(arguments);
     if (!properties)
         return failure(m_method, IncorrectArguments,
                        QStringLiteral("SetProp wants properties such as Tool.PtMeasPar.Speed(10)"));
@@ -505,7 +504,7 @@ SimulatedMachine::Outcome SimulatedMachine::setProp(const QByteArray &arguments)
 
 SimulatedMachine::Outcome SimulatedMachine::enumProp(const QByteArray &arguments, bool all)
 {
-    const auto properties = host::ippdme::readProperties(arguments);
+    const auto properties = cmm::ippdme::readProperties(arguments);
     if (!properties || properties->size() != 1 || !properties->front().numbers.isEmpty())
         return failure(
             m_method, IncorrectArguments,
@@ -565,7 +564,7 @@ SimulatedMachine::Outcome SimulatedMachine::scanUnknownHint(const QByteArray &ar
 
 SimulatedMachine::Outcome SimulatedMachine::scanUnknownDensity(const QByteArray &arguments)
 {
-    const auto properties = host::ippdme::readProperties(arguments);
+    const auto properties = cmm::ippdme::readProperties(arguments);
     if (!properties || properties->isEmpty())
         return failure(m_method, IncorrectArguments,
                        QStringLiteral("ScanUnknownDensity wants Dis(..) and Angle(..)"));
@@ -643,11 +642,11 @@ SimulatedMachine::Outcome SimulatedMachine::scanInPlaneEndIsPlane(const QByteArr
             if (item == "IJK")
                 line.append(vector(point.normal).replace(", ", ","));
             else if (item == "ER")
-                line.append(host::ippdme::number(radius));
+                line.append(cmm::ippdme::number(radius));
             else if (item == "Q")
                 line.append("0");
             else
-                line.append(host::ippdme::number(point.centre[axisIndex(QString::fromLatin1(item))]));
+                line.append(cmm::ippdme::number(point.centre[axisIndex(QString::fromLatin1(item))]));
         }
         if ((i + 1) % ScanPointsPerLine == 0 || i + 1 == points.size()) {
             outcome.data.append(line.join(','));

@@ -2,8 +2,8 @@
 
 #include "SimulatedTool.h"
 
-#include "host/ippdme/IppLine.h"
-#include "host/part/PartModel.h"
+#include "cmm/ippdme/IppLine.h"
+#include "cmm/part/PartModel.h"
 
 #include <Eigen/Core>
 
@@ -30,7 +30,7 @@ public:
     struct Outcome
     {
         QList<QByteArray> data;
-        QList<host::ippdme::Error> errors;
+        QList<cmm::ippdme::Error> errors;
         QString violation;
     };
 
@@ -46,7 +46,7 @@ public:
     SimulatedMachine();
     ~SimulatedMachine();
 
-    void setPart(std::shared_ptr<const host::part::PartModel> part);
+    void setPart(std::shared_ptr<const cmm::part::PartModel> part);
     // Adds a tool, or changes the radius of the one of that name. The first tool is active at start.
     void addTool(const QString &name, double radius);
     // A new machine is homed; --not-homed starts it as one just switched on.
@@ -64,7 +64,7 @@ public:
     void resetReport();
 
     // Runs one method (anything but the session, error and abort methods the server runs itself).
-    Outcome execute(const host::ippdme::Command &command);
+    Outcome execute(const cmm::ippdme::Command &command);
 
     // Whether the protocol has a method of that name (whether or not this machine offers it).
     static bool isProtocolMethod(const QByteArray &name);
@@ -91,13 +91,13 @@ private:
     // failure it gives, if any.
     struct Touch
     {
-        host::part::PartModel::Contact contact;
+        cmm::part::PartModel::Contact contact;
         Eigen::Vector3d approachPoint = Eigen::Vector3d::Zero();
         std::optional<Outcome> failure;
     };
     Touch touch(const Eigen::Vector3d &nominal, const Eigen::Vector3d &n);
 
-    std::shared_ptr<const host::part::PartModel> m_part;
+    std::shared_ptr<const cmm::part::PartModel> m_part;
     QList<SimulatedTool> m_tools;
     qsizetype m_active = 0;
     bool m_homed = true;

@@ -1,6 +1,6 @@
 #include "SimulatedTool.h"
 
-#include "host/ippdme/IppLine.h"
+#include "cmm/ippdme/IppLine.h"
 
 #include <algorithm>
 
@@ -75,7 +75,7 @@ std::optional<QByteArray> SimulatedTool::value(const QByteArray &path) const
     if (path == "Name")
         return '"' + m_name.toLatin1() + '"';
     if (path == "Radius" || path == "AvrRadius")
-        return host::ippdme::number(m_radius);
+        return cmm::ippdme::number(m_radius);
     const auto parts = splitPath(path);
     if (!parts)
         return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<QByteArray> SimulatedTool::value(const QByteArray &path) const
     if (!parameter)
         return std::nullopt;
     const double values[] = {parameter->max, parameter->min, parameter->act, parameter->def};
-    return host::ippdme::number(values[subNames().indexOf(parts->sub)]);
+    return cmm::ippdme::number(values[subNames().indexOf(parts->sub)]);
 }
 
 SimulatedTool::SetResult SimulatedTool::setAct(const QByteArray &path, double value)

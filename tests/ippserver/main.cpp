@@ -4,7 +4,7 @@
 
 #include "IppServer.h"
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
                 ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("parts/demo.step"))
                 : value;
         QString error;
-        auto part = host::part::PartModel::load(path, &error);
+        auto part = cmm::part::PartModel::load(path, &error);
         if (!part)
             return fail(error.isEmpty() ? QStringLiteral("%1 cannot be read as a part").arg(path) : error);
         server.machine().setPart(std::move(part));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <memory>
 
 // The demo part the build writes beside the test binaries, read once for all tests.
-inline std::shared_ptr<const host::part::PartModel> demoPart()
+inline std::shared_ptr<const cmm::part::PartModel> demoPart()
 {
-    static const std::shared_ptr<const host::part::PartModel> part = [] {
+    static const std::shared_ptr<const cmm::part::PartModel> part = [] {
         QString error;
-        auto loaded = host::part::PartModel::load(
+        auto loaded = cmm::part::PartModel::load(
             QCoreApplication::applicationDirPath() + QStringLiteral("/parts/demo.step"), &error);
         EXPECT_TRUE(loaded) << error.toStdString();
         return loaded;

@@ -1,14 +1,14 @@
 #include "DemoPart.h"
 #include "ServerFixture.h"
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 namespace {
 
 // The numbers of one property of a data line ("Z" of "X(1), Z(2)").
 QList<double> numbersOf(const QByteArray &data, const QString &name)
 {
-    const auto properties = host::ippdme::readProperties(data);
+    const auto properties = cmm::ippdme::readProperties(data);
     if (!properties)
         return {};
     for (const auto &property : *properties) {

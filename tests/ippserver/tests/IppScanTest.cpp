@@ -1,7 +1,7 @@
 #include "DemoPart.h"
 #include "ServerFixture.h"
 
-#include "host/part/PartModel.h"
+#include "cmm/part/PartModel.h"
 
 #include <Eigen/Geometry>
 
