@@ -10,6 +10,7 @@
 #include "HostPrompt.h"
 #include "HostResults.h"
 #include "HostSessionErrors.h"
+#include "HostWorkspace.h"
 #include "ProbeFile.h"
 #include "ReportGraphicsPublisher.h"
 #include "Transcript.h"
@@ -22,15 +23,10 @@
 #include "host/results/ScanDataFile.h"
 
 #include "platform/automation/ClassFactory.h"
-#include "platform/io/ApplicationDirectory.h"
-#include "platform/registry/Registry.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,14 +58,7 @@ namespace {
 const QString kCoreDataProgId = QStringLiteral("Stenrow.Stenrow");
 const QString kFeatureProgId = QStringLiteral("Harnix.Harnix");
 const QString kPlotUnknownProgId = QStringLiteral("Drubble.PlotUnknown");
-const QString kRoot = QStringLiteral("SOFTWARE\\Orbanite\\");
-const QString kUserKey = QStringLiteral("Users\\Operator");
-const QString kMachineKey = QStringLiteral("Machines\\CMM1");
-constexpr char kRegistryVariable[] = "TRAMIQ_REGISTRY";
 constexpr int kLongestDelay = 600000;
-
-// The session that serves the host's ProgIDs: the latest one created.
-QPointer<HostSession> activeSession;
 
 // The session's last fit for its plots; a plot that outlives its session finds none.
 FitSource fitSourceOf(HostSession *session)
@@ -101,7 +90,7 @@ HostSession::HostSession(const Options &options, QObject *parent)
 {
     m_agentHome = options.agents;
     connect(m_backend.get(), &cmm::MachineBackend::finished, this, &HostSession::machineFinished);
-    prepareWorkspace(options);
+    m_workspace = std::make_unique<HostWorkspace>(options.workspace, options.keepRegistry);
     m_results = new HostResults(tempDirectory(), this);
     m_featureResults = std::make_unique<FeatureResults>(m_coreData);
     // On the CAD part the machine reports probe centres; the fits are moved onto the surface.
@@ -131,14 +120,14 @@ HostSession::HostSession(const Options &options, QObject *parent)
     m_machine->setTipReader([this](const QString &tip, double *diameterMm) {
         const Variant probesKey = m_machine->property(QStringLiteral("PROBESKEY"));
         const QString file = probesKey.isString() ? ProbeFile::fileName(probesKey.toString()) : QString();
-        return ProbeFile::readTip(kRoot, file, tip, diameterMm);
+        return ProbeFile::readTip(HostWorkspace::registryRoot(), file, tip, diameterMm);
     });
     m_context->setLanguage(1033);
     m_context->setCommonDataProcess(qint32(QCoreApplication::applicationPid()));
     m_context->setCommonDataHandle(1);
     m_context->setProgramInformationFile(programInformationFile());
-    m_context->setUserKey(kUserKey);
-    m_context->setMachineKey(kMachineKey);
+    m_context->setUserKey(HostWorkspace::userKey());
+    m_context->setMachineKey(HostWorkspace::machineKey());
     registerClasses();
 }
 
@@ -158,159 +147,49 @@ HostSession::~HostSession()
         } catch (...) {
         }
     }
-    if (activeSession == this || activeSession.isNull()) {
-        automation::unregisterClass(kCoreDataProgId);
-        automation::unregisterClass(kFeatureProgId);
-        automation::unregisterClass(kPlotUnknownProgId);
-        for (const QString &progId : FeaturePlot::progIds())
-            automation::unregisterClass(progId);
-    }
-    if (m_ownsRegistry) {
-        if (m_hadRegistryVariable)
-            qputenv(kRegistryVariable, m_previousRegistryVariable);
-        else
-            qunsetenv(kRegistryVariable);
-        registry::reload();
-    }
+    // A later session's classes stay: it serves the ProgIDs now.
+    for (const QString &progId : hostProgIds())
+        automation::unregisterClass(progId, this);
+    // The registry the agents wrote to is ours until they are gone; the folder goes with the
+    // workspace, last.
+    m_workspace->restoreRegistry();
 }
 
 // ---- Workspace ---------------------------------------------------------------------------------
 
+bool HostSession::isReady() const
+{
+    return m_workspace->isReady();
+}
+
+QString HostSession::errorString() const
+{
+    return m_workspace->errorString();
+}
+
+QString HostSession::workspace() const
+{
+    return m_workspace->path();
+}
+
 QString HostSession::programInformationFile() const
 {
-    return QDir(m_workspace).filePath(QStringLiteral("program.ini"));
+    return m_workspace->programInformationFile();
 }
 
 QString HostSession::tempDirectory() const
 {
-    return QDir(m_workspace).filePath(QStringLiteral("tmp"));
-}
-
-QString HostSession::registryFile() const
-{
-    return m_ownsRegistry ? QDir(m_workspace).filePath(QStringLiteral("registry.reg"))
-                          : registry::storePath();
-}
-
-void HostSession::prepareWorkspace(const Options &options)
-{
-    if (options.workspace.isEmpty()) {
-        m_temporaryWorkspace =
-            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tramiq-host-XXXXXX"));
-        if (!m_temporaryWorkspace->isValid()) {
-            m_errorString = QStringLiteral("Cannot create a temporary workspace: %1")
-                                .arg(m_temporaryWorkspace->errorString());
-            return;
-        }
-        m_workspace = m_temporaryWorkspace->path();
-    } else {
-        m_workspace = QDir(options.workspace).absolutePath();
-        if (!QDir().mkpath(m_workspace)) {
-            m_errorString = QStringLiteral("Cannot create the workspace %1").arg(m_workspace);
-            return;
-        }
-    }
-    if (!QDir().mkpath(tempDirectory())) {
-        m_errorString = QStringLiteral("Cannot create the temporary directory %1").arg(tempDirectory());
-        return;
-    }
-    QFile ini(programInformationFile());
-    if (!ini.exists() && !ini.open(QIODevice::WriteOnly)) {
-        m_errorString = QStringLiteral("Cannot create %1: %2").arg(ini.fileName(), ini.errorString());
-        return;
-    }
-    ini.close();
-
-    if (options.keepRegistry)
-        return;
-    m_ownsRegistry = true;
-    m_hadRegistryVariable = qEnvironmentVariableIsSet(kRegistryVariable);
-    m_previousRegistryVariable = qgetenv(kRegistryVariable);
-    qputenv(kRegistryVariable, QFile::encodeName(QDir(m_workspace).filePath(QStringLiteral("registry.reg"))));
-    registry::reload();
-    seedRegistry();
-}
-
-void HostSession::seedRegistry()
-{
-    QDir programDirectory(io::applicationDirectory());
-    programDirectory.cdUp();
-    const QString installDirectory = programDirectory.absolutePath();
-    using Seed = ProbeFile::Value;
-    const QString defaults = kUserKey + QStringLiteral("\\InspectionDefaults");
-    QList<Seed> seeds{
-        {QStringLiteral("Common"), "DefaultLanguage", QStringLiteral("1033")},
-        {QStringLiteral("Common"), "InstallDirectory", installDirectory},
-        {QStringLiteral("Quelmet\\Settings"), "TempDirectory", tempDirectory()},
-        {QStringLiteral("Quelmet\\Settings"), "InstallDirectory", installDirectory},
-        {kMachineKey, "Name", QStringLiteral("CMM1")},
-        {kUserKey, "Name", QStringLiteral("Operator")},
-        // The inspection report's defaults, as an operator who reports the usual values keeps
-        // them: every heading but the identification text, all value columns, and the rows that
-        // describe each feature type (types without a key of their own read the base key).
-        {defaults + QStringLiteral("\\Headings"), "FeatureName", QStringLiteral("true")},
-        {defaults + QStringLiteral("\\Headings"), "FeatureType", QStringLiteral("true")},
-        {defaults + QStringLiteral("\\Headings"), "SeqNum", QStringLiteral("true")},
-        {defaults + QStringLiteral("\\Headings"), "IDData", QStringLiteral("false")},
-        {defaults + QStringLiteral("\\Headings"), "DisplayValues", QStringLiteral("true")},
-        {defaults + QStringLiteral("\\Headings"), "ColumnTitles", QStringLiteral("true")},
-        {defaults + QStringLiteral("\\Headings"), "FeatureGraph", QStringLiteral("true")},
-        {defaults + QStringLiteral("\\Columns"), "Bilateral", QStringLiteral("A,N,P,M,D,O")},
-        {defaults + QStringLiteral("\\Columns"), "Limit", QStringLiteral("A,P,M,O")},
-        {defaults, "Rows", QStringLiteral("X,Y,Z")},
-        {defaults + QStringLiteral("\\Point"), "Rows", QStringLiteral("X,Y,Z")},
-        {defaults + QStringLiteral("\\Plane"), "Rows", QStringLiteral("Z,I,J,K,FM")},
-        {defaults + QStringLiteral("\\Line"), "Rows", QStringLiteral("X,Y,AN,FM")},
-        {defaults + QStringLiteral("\\Circle"), "Rows", QStringLiteral("X,Y,DI,FM")},
-        {defaults + QStringLiteral("\\Sphere"), "Rows", QStringLiteral("X,Y,Z,DI,FM")},
-        {defaults + QStringLiteral("\\Cylinder"), "Rows", QStringLiteral("X,Y,DI,I,J,K,FM")},
-        {defaults + QStringLiteral("\\Cone"), "Rows", QStringLiteral("X,Y,Z,AN,I,J,K")},
-        {defaults + QStringLiteral("\\Ellipse"), "Rows", QStringLiteral("X,Y,DI,AN,MR,FM")},
-        {defaults + QStringLiteral("\\Distance"), "Rows", QStringLiteral("DS")},
-        {defaults + QStringLiteral("\\Width"), "Rows", QStringLiteral("X,Y,DI")},
-        {defaults + QStringLiteral("\\Cparlnf"), "Rows", QStringLiteral("X,Y,DI")},
-        {defaults + QStringLiteral("\\Cparlnr"), "Rows", QStringLiteral("X,Y,DI")},
-        {defaults + QStringLiteral("\\Angle"), "Rows", QStringLiteral("AN")},
-        {defaults + QStringLiteral("\\Parallelism"), "Rows", QStringLiteral("PA")},
-        {defaults + QStringLiteral("\\Perpendicularity"), "Rows", QStringLiteral("PE")},
-    };
-    // The probe file the machine property PROBESKEY names, with its tips.
-    seeds.append(ProbeFile::seeds());
-    for (const Seed &seed : std::as_const(seeds)) {
-        registry::Key key = 0;
-        registry::Status status = registry::createKey(registry::LocalMachine, kRoot + seed.key, &key);
-        if (status == registry::Success) {
-            QByteArray existing;
-            const QString &name = seed.name;
-            status = registry::queryValue(key, name, &existing, 4096);
-            if (status == registry::FileNotFound)
-                status = registry::setValue(key, name, seed.data.toUtf8());
-            else if (status == registry::MoreData)
-                status = registry::Success; // a value is there: it is kept
-            registry::closeKey(key);
-        }
-        if (status != registry::Success) {
-            m_errorString = QStringLiteral("Cannot write the registry store %1 (status %2)")
-                                .arg(registry::storePath())
-                                .arg(status);
-            return;
-        }
-    }
+    return m_workspace->tempDirectory();
 }
 
 QString HostSession::settingsTempDirectory() const
 {
-    registry::Key key = 0;
-    QByteArray data;
-    if (registry::openKey(registry::LocalMachine, kRoot + QStringLiteral("Quelmet\\Settings"), &key) ==
-        registry::Success) {
-        const registry::Status status =
-            registry::queryValue(key, QStringLiteral("TempDirectory"), &data, 4096);
-        registry::closeKey(key);
-        if (status == registry::Success && !data.isEmpty())
-            return QString::fromUtf8(data);
-    }
-    return tempDirectory();
+    return m_workspace->settingsTempDirectory();
+}
+
+QString HostSession::registryFile() const
+{
+    return m_workspace->registryFile();
 }
 
 QStringList HostSession::hostProgIds()
@@ -320,26 +199,33 @@ QStringList HostSession::hostProgIds()
 
 void HostSession::registerClasses()
 {
-    activeSession = this;
-    automation::registerClass(kCoreDataProgId, [] {
-        return activeSession ? automation::DispatchPtr(activeSession->m_coreData) : automation::DispatchPtr();
-    });
-    automation::registerClass(kFeatureProgId, [] {
-        return activeSession ? activeSession->handOutFeatureObject() : automation::DispatchPtr();
-    });
+    // The latest session serves the ProgIDs; a class asked for after its session has gone is none.
+    const QPointer<HostSession> self = this;
+    automation::registerClass(
+        kCoreDataProgId,
+        [self] { return self ? automation::DispatchPtr(self->m_coreData) : automation::DispatchPtr(); },
+        this);
+    automation::registerClass(
+        kFeatureProgId, [self] { return self ? self->handOutFeatureObject() : automation::DispatchPtr(); },
+        this);
     // The scan display loads the picture from the temporary directory the registry names.
-    automation::registerClass(kPlotUnknownProgId, [] {
-        return activeSession ? automation::DispatchPtr(
-                                   std::make_shared<PlotUnknown>(activeSession->settingsTempDirectory()))
-                             : automation::DispatchPtr();
-    });
-    for (const QString &progId : FeaturePlot::progIds()) {
-        automation::registerClass(progId, [progId] {
-            return activeSession
-                       ? automation::DispatchPtr(std::make_shared<FeaturePlot>(
-                             progId, activeSession->settingsTempDirectory(), fitSourceOf(activeSession)))
+    automation::registerClass(
+        kPlotUnknownProgId,
+        [self] {
+            return self
+                       ? automation::DispatchPtr(std::make_shared<PlotUnknown>(self->settingsTempDirectory()))
                        : automation::DispatchPtr();
-        });
+        },
+        this);
+    for (const QString &progId : FeaturePlot::progIds()) {
+        automation::registerClass(
+            progId,
+            [self, progId] {
+                return self ? automation::DispatchPtr(std::make_shared<FeaturePlot>(
+                                  progId, self->settingsTempDirectory(), fitSourceOf(self)))
+                            : automation::DispatchPtr();
+            },
+            this);
     }
 }
 

@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QTemporaryDir;
-
 namespace cmm {
 class Machine;
 class MachineBackend;
@@ -27,6 +25,7 @@ class FeatureObject;
 class FeatureResults;
 class HostFaults;
 class HostResults;
+class HostWorkspace;
 class Transcript;
 
 // The substitute CMM host for one run: its workspace, its host objects (context, core-data
@@ -35,10 +34,9 @@ class Transcript;
 // members, the transcript lines, the workspace's files) is described in host/README.md and
 // host/SETTINGS.md; this comment keeps the rules the class itself follows.
 //
-// Workspace. A given directory, or a fresh temporary one removed with the session. The session
-// points TRAMIQ_REGISTRY at its registry store and restores the previous store when it ends;
-// registry values the host needs and that are missing are written, values already there are kept.
-// With keepRegistry the current store is used as it is and nothing is written into it.
+// Workspace (HostWorkspace). A given directory, or a fresh temporary one removed with the session,
+// with the session's registry store; the previous store is back once the session's agents are
+// gone. With keepRegistry the current store is used as it is and nothing is written into it.
 //
 // Objects by ProgID. While the session lives, CreateObject("Stenrow.Stenrow") returns the
 // session's core-data object (one per host, like the machine's registers) and
@@ -89,10 +87,10 @@ public:
     ~HostSession() override;
 
     // False when the workspace or its registry store could not be prepared; errorString says why.
-    bool isReady() const { return m_errorString.isEmpty(); }
-    QString errorString() const { return m_errorString; }
+    bool isReady() const;
+    QString errorString() const;
 
-    QString workspace() const { return m_workspace; }
+    QString workspace() const;
     QString programInformationFile() const;
     QString tempDirectory() const;
     // The temporary directory the agents use: the registry's, which a kept store may set
@@ -207,8 +205,6 @@ private:
         qsizetype current = 0;
     };
 
-    void prepareWorkspace(const Options &options);
-    void seedRegistry();
     void registerClasses();
     automation::DispatchPtr handOutFeatureObject();
     void followScans(FeatureObject &feature);
@@ -242,12 +238,8 @@ private:
     automation::Variant invokeObject(const QString &object, const QString &member, automation::CallKind kind,
                                      automation::Args &args);
 
-    QString m_errorString;
-    std::unique_ptr<QTemporaryDir> m_temporaryWorkspace;
-    QString m_workspace;
-    bool m_ownsRegistry = false;
-    bool m_hadRegistryVariable = false;
-    QByteArray m_previousRegistryVariable;
+    // Declared first: its folder goes last, after everything that may write into it.
+    std::unique_ptr<HostWorkspace> m_workspace;
 
     Transcript *m_transcript;
     HostResults *m_results = nullptr;

@@ -14,9 +14,9 @@
 namespace host {
 
 using automation::Args;
-using automation::sameName;
 using automation::AutomationError;
 using automation::CallKind;
+using automation::sameName;
 using automation::Variant;
 using sessionerrors::checkCommand;
 using sessionerrors::invalidValue;
@@ -169,7 +169,7 @@ Variant HostSession::hostValue(const QString &member) const
     if (sameName(member, "LastPlot"))
         return m_results->lastPlotTitle();
     if (sameName(member, "Workspace"))
-        return m_workspace;
+        return workspace();
     notFound(QStringLiteral("Host"), member);
 }
 

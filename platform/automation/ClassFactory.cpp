@@ -8,9 +8,15 @@ namespace automation {
 
 namespace {
 
-QHash<QString, ClassFactory> &registry()
+struct Registration
 {
-    static QHash<QString, ClassFactory> factories;
+    ClassFactory factory;
+    const void *owner = nullptr;
+};
+
+QHash<QString, Registration> &registry()
+{
+    static QHash<QString, Registration> factories;
     return factories;
 }
 
@@ -29,12 +35,24 @@ void setClassFallback(ClassFallback function)
 
 void registerClass(const QString &progId, ClassFactory factory)
 {
-    registry().insert(progId.toLower(), std::move(factory));
+    registerClass(progId, std::move(factory), nullptr);
 }
 
 void unregisterClass(const QString &progId)
 {
     registry().remove(progId.toLower());
+}
+
+void registerClass(const QString &progId, ClassFactory factory, const void *owner)
+{
+    registry().insert(progId.toLower(), Registration{std::move(factory), owner});
+}
+
+void unregisterClass(const QString &progId, const void *owner)
+{
+    const auto it = registry().constFind(progId.toLower());
+    if (it != registry().cend() && it->owner == owner)
+        registry().erase(it);
 }
 
 bool isClassRegistered(const QString &progId)
@@ -47,7 +65,7 @@ DispatchPtr CreateObject(const QString &progId)
     const auto it = registry().constFind(progId.toLower());
     DispatchPtr object;
     if (it != registry().cend())
-        object = (*it)();
+        object = it->factory();
     else if (fallback())
         object = fallback()(progId);
     if (!object)

@@ -12,6 +12,10 @@ using ClassFactory = std::function<DispatchPtr()>;
 // a ProgID again replaces its factory.
 void registerClass(const QString &progId, ClassFactory factory);
 void unregisterClass(const QString &progId);
+// The same for a class that an owner serves while it lives: the owner's unregisterClass removes
+// the ProgID only while its own registration is the current one, so a newer owner's stays.
+void registerClass(const QString &progId, ClassFactory factory, const void *owner);
+void unregisterClass(const QString &progId, const void *owner);
 bool isClassRegistered(const QString &progId);
 
 // Where CreateObject turns for a ProgID no class of this process is registered under: a process

@@ -243,6 +243,24 @@ TEST(ClassFactory, AsksTheFallbackOnlyForUnregisteredProgIds)
     automation::unregisterClass(QStringLiteral("Test.Local"));
 }
 
+TEST(ClassFactory, AnOwnerUnregistersOnlyWhileItsRegistrationIsTheCurrentOne)
+{
+    const int first = 1;
+    const int second = 2;
+    const QString progId = QStringLiteral("Test.Owned");
+    const auto older = std::make_shared<Sample>();
+    const auto newer = std::make_shared<Sample>();
+    automation::registerClass(
+        progId, [older] { return older; }, &first);
+    automation::registerClass(
+        progId, [newer] { return newer; }, &second);
+    // The newer owner serves the class now; the older one going leaves it so.
+    automation::unregisterClass(progId, &first);
+    EXPECT_EQ(automation::CreateObject(progId), newer);
+    automation::unregisterClass(progId, &second);
+    EXPECT_FALSE(automation::isClassRegistered(progId));
+}
+
 TEST(KeyedList, KeepsOrderAndFindsByKeyIgnoringCase)
 {
     automation::KeyedList list;
