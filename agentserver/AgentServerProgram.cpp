@@ -16,6 +16,8 @@ int runAgentServer(int argc, char **argv, const AgentServerAddition &addition)
     // The agents show windows; without a display they still run, on Qt's offscreen platform.
     ui::useOffscreenPlatform(ui::OffscreenWhen::Headless);
     QApplication app(argc, argv);
+    // The tests' server keeps this name too: a message box's title is the program's name, and
+    // the scenarios played against it must read as against the product.
     QApplication::setApplicationName(QStringLiteral("tramiq-agents"));
     // The agents' windows come and go; the server ends by its own rule, not with a window.
     app.setQuitOnLastWindowClosed(false);

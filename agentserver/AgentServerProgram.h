@@ -10,7 +10,7 @@ class QDBusConnection;
 class QObject;
 
 // What a program built on the agents' server adds to it once the server is on the bus (the
-// operator endpoint a test asks for). It is made after the server has started and
+// tests' server adds its operator endpoint). It is made after the server has started and
 // destroyed before the server; null, with the reason in error, stops the program.
 using AgentServerAddition = std::function<std::unique_ptr<QObject>(
     AgentServer &server, const QDBusConnection &connection, QString *error)>;
