@@ -1,73 +1,9 @@
 // The agents' server: creates the scan agents for hosts in other processes on the D-Bus session
 // bus (org.tramiq.Agents), usually started by the bus itself when a host first calls that name.
-#include "AgentServer.h"
-
-#include "host/desk/OperatorEndpoint.h"
-
-#include "platform/ui/OffscreenPlatform.h"
-
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QDBusConnection>
-
-#include <cstdio>
-#include <memory>
+// The product is the server alone: nothing in it lets another process drive its windows.
+#include "AgentServerProgram.h"
 
 int main(int argc, char **argv)
 {
-    // The agents show windows; without a display they still run, on Qt's offscreen platform.
-    ui::useOffscreenPlatform(ui::OffscreenWhen::Headless);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tramiq-agents"));
-    // The agents' windows come and go; the server ends by its own rule, not with a window.
-    app.setQuitOnLastWindowClosed(false);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Server of the Tramiq scan agents on the D-Bus session bus (org.tramiq.Agents)."));
-    parser.addHelpOption();
-    const QCommandLineOption lingerOption(
-        QStringLiteral("linger"),
-        QStringLiteral("Stay <ms> milliseconds after the last agent has ended, for a new request "
-                       "(default: TRAMIQ_AGENTS_LINGER_MS, else 5000)."),
-        QStringLiteral("ms"));
-    parser.addOption(lingerOption);
-    parser.process(app);
-
-    bool ok = false;
-    int lingerMs = parser.isSet(lingerOption) ? parser.value(lingerOption).toInt(&ok)
-                                              : qEnvironmentVariableIntValue("TRAMIQ_AGENTS_LINGER_MS", &ok);
-    if (!ok || lingerMs < 0) {
-        if (parser.isSet(lingerOption)) {
-            std::fprintf(stderr, "tramiq-agents: --linger takes a number of milliseconds\n");
-            return 2;
-        }
-        lingerMs = 5000;
-    }
-
-    const QDBusConnection connection = QDBusConnection::sessionBus();
-    if (!connection.isConnected()) {
-        std::fprintf(stderr, "tramiq-agents: no session bus: %s\n",
-                     qPrintable(connection.lastError().message()));
-        return 1;
-    }
-    AgentServer server(connection, lingerMs);
-    QString error;
-    if (!server.start(&error)) {
-        std::fprintf(stderr, "tramiq-agents: %s\n", qPrintable(error));
-        return 1;
-    }
-    // A test's scripted operator drives the agents' windows through this endpoint; the product
-    // offers nothing of the kind unless its environment asks for it.
-    std::unique_ptr<host::OperatorEndpoint> operatorEndpoint;
-    if (qEnvironmentVariable("TRAMIQ_OPERATOR_ENDPOINT") == QLatin1String("1")) {
-        operatorEndpoint = std::make_unique<host::OperatorEndpoint>(
-            connection, [&server](const QString &peer) { return server.ownsAgent(peer); });
-        if (!operatorEndpoint->start(&error)) {
-            std::fprintf(stderr, "tramiq-agents: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    QObject::connect(&server, &AgentServer::finished, &app, [] { QCoreApplication::exit(0); });
-    return app.exec();
+    return runAgentServer(argc, argv);
 }

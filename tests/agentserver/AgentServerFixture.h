@@ -5,6 +5,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,17 +96,46 @@ protected:
         return reply.arguments().value(0).toString();
     }
 
-    // TRAMIQ_OPERATOR_ENDPOINT in the environment the bus starts the next server with.
-    void setOperatorEndpoint(const QString &value)
+    // A variable in the environment the bus starts the next server with.
+    void setActivationVariable(const QString &name, const QString &value)
     {
         qDBusRegisterMetaType<QMap<QString, QString>>();
         QDBusMessage update = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
-        update.setArguments({QVariant::fromValue(
-            QMap<QString, QString>{{QStringLiteral("TRAMIQ_OPERATOR_ENDPOINT"), value}})});
+        update.setArguments({QVariant::fromValue(QMap<QString, QString>{{name, value}})});
         const QDBusMessage reply = owner().call(update, QDBus::Block, 20000);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
+    }
+
+    // The program the bus starts for our name: the Exec line of the first service file for it in
+    // the folders of XDG_DATA_DIRS, which CMake chooses for each group of these tests.
+    static QString activatedProgram()
+    {
+        const QStringList folders =
+            qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        for (const QString &folder : folders) {
+            QFile file(folder + QStringLiteral("/dbus-1/services/%1.service").arg(QLatin1String(kService)));
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            while (!file.atEnd()) {
+                const QString line = QString::fromUtf8(file.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("Exec=")))
+                    return line.mid(5);
+            }
+        }
+        return QString();
+    }
+
+    // The file name of the program that runs the server now, as the system knows it (empty while
+    // no server runs): which program the bus really started.
+    QString serverProgram() const
+    {
+        const QDBusReply<uint> pid = other().interface()->servicePid(QLatin1String(kService));
+        if (!pid.isValid())
+            return QString();
+        return QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid.value())).symLinkTarget())
+            .fileName();
     }
 
     static bool waitFor(const std::function<bool()> &condition, int ms = 10000)

@@ -1,4 +1,5 @@
 #include "AgentServerFixture.h"
+#include "OperatedServerTest.h"
 
 #include "FakeDispatch.h"
 
@@ -152,9 +153,8 @@ TEST_F(HostClassesTest, AServerThatDiesGivesTheHostTheDisconnectedErrorNamingIt)
 
 // A host program in a process of its own whose agent shows its wizard in the server; the host
 // then dies without a word.
-TEST_F(HostClassesTest, AnAgentWhoseHostDiesLeavesNoWindowBehind)
+TEST_F(OperatedServerTest, AnAgentWhoseHostDiesLeavesNoWindowBehind)
 {
-    ASSERT_NO_FATAL_FAILURE(setOperatorEndpoint(QStringLiteral("1")));
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString script = work.filePath(QStringLiteral("host.script"));
@@ -194,5 +194,4 @@ TEST_F(HostClassesTest, AnAgentWhoseHostDiesLeavesNoWindowBehind)
     EXPECT_TRUE(serverRunning());
     release(owner(), ours);
     EXPECT_TRUE(waitFor([this] { return !serverRunning(); }));
-    setOperatorEndpoint(QStringLiteral("0"));
 }

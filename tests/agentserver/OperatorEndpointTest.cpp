@@ -1,10 +1,11 @@
 #include "AgentServerFixture.h"
 #include "DeskTestWindow.h"
+#include "OperatedServerTest.h"
 
 #include "host/desk/LocalDesk.h"
-#include "host/desk/OperatorEndpoint.h"
 #include "host/operator/RemoteDesk.h"
 #include "host/operator/ScriptParser.h"
+#include "tests/operated/OperatorEndpoint.h"
 
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
@@ -203,17 +204,50 @@ TEST_F(OperatorEndpointTest, ACallerThatOwnsNoAgentIsRefused)
     EXPECT_EQ(m_window->page(), 1);
 }
 
-// The real agents' server, started by the bus with or without the variable.
-class AgentServerDeskTest : public AgentServerFixture, public ::testing::WithParamInterface<bool>
-{};
-
-TEST_P(AgentServerDeskTest, TheServerOffersTheEndpointOnlyWhenItsEnvironmentAsksForIt)
+TEST_F(AgentServerFixture, TheProductServerOffersNoOperatorEndpoint)
 {
-    const bool offered = GetParam();
-    setOperatorEndpoint(offered ? QStringLiteral("1") : QStringLiteral("0"));
+    // Not even with the variable that once switched the endpoint on in its environment.
+    const struct
+    {
+        const char *variable;
+        const char *value;
+    } cases[] = {{nullptr, nullptr}, {"TRAMIQ_OPERATOR_ENDPOINT", "1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "no variable");
+        if (c.variable)
+            ASSERT_NO_FATAL_FAILURE(setActivationVariable(QLatin1String(c.variable), QLatin1String(c.value)));
+        const QString path = createdPath(owner(), QStringLiteral("Tramiq.TouchScan"));
+        const QString server = owner().interface()->serviceOwner(QLatin1String(kService)).value();
+        ASSERT_FALSE(server.isEmpty());
+        EXPECT_EQ(serverProgram(), QStringLiteral("tramiq-agents"));
+
+        // The server answers the desk at once, so a plain blocking call does here.
+        host::RemoteDesk desk(owner(), server);
+        const host::DeskAnswer missing = desk.attempt(scriptLine(QStringLiteral("click cmdNothing")), true);
+        EXPECT_EQ(missing.status, host::DeskAnswer::Status::Failed);
+        EXPECT_TRUE(missing.text.contains(QStringLiteral("org.freedesktop.DBus.Error.UnknownObject")))
+            << qPrintable(missing.text);
+        // Neither the owner of an agent nor anyone else finds the path.
+        for (const QDBusConnection &caller : {owner(), other()}) {
+            const QDBusMessage state = QDBusConnection(caller).call(
+                QDBusMessage::createMethodCall(server, kDeskPath, kDeskInterface, QStringLiteral("State")),
+                QDBus::Block, 20000);
+            EXPECT_EQ(state.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+        }
+        const QString tree = introspection(QStringLiteral("/org/tramiq"));
+        EXPECT_TRUE(tree.contains(QLatin1String("<node name=\"Agents\"/>"))) << qPrintable(tree);
+        EXPECT_FALSE(tree.contains(QLatin1String("Operator"))) << qPrintable(tree);
+        release(owner(), path);
+        ASSERT_TRUE(waitFor([this] { return !serverRunning(); }));
+    }
+}
+
+TEST_F(OperatedServerTest, TheTestsServerOffersTheEndpointToTheOwnersOfItsAgentsOnly)
+{
     const QString path = createdPath(owner(), QStringLiteral("Tramiq.TouchScan"));
     const QString server = owner().interface()->serviceOwner(QLatin1String(kService)).value();
     ASSERT_FALSE(server.isEmpty());
+    EXPECT_EQ(serverProgram(), QStringLiteral("tramiq-agents-operated"));
 
     // The server answers the desk at once, so a plain blocking call does here.
     host::RemoteDesk desk(owner(), server);
@@ -221,20 +255,13 @@ TEST_P(AgentServerDeskTest, TheServerOffersTheEndpointOnlyWhenItsEnvironmentAsks
     const QDBusMessage stranger = other().call(
         QDBusMessage::createMethodCall(server, kDeskPath, kDeskInterface, QStringLiteral("State")),
         QDBus::Block, 20000);
-    if (offered) {
-        EXPECT_EQ(missing.status, host::DeskAnswer::Status::Waiting) << qPrintable(missing.text);
-        EXPECT_EQ(missing.text, QStringLiteral("no control named cmdNothing"));
-        EXPECT_EQ(stranger.errorName(), kAccessDenied);
-    } else {
-        EXPECT_EQ(missing.status, host::DeskAnswer::Status::Failed);
-        EXPECT_TRUE(missing.text.contains(QStringLiteral("org.freedesktop.DBus.Error.UnknownObject")))
-            << qPrintable(missing.text);
-        EXPECT_EQ(stranger.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
-    }
+    EXPECT_EQ(missing.status, host::DeskAnswer::Status::Waiting) << qPrintable(missing.text);
+    EXPECT_EQ(missing.text, QStringLiteral("no control named cmdNothing"));
+    EXPECT_EQ(stranger.errorName(), kAccessDenied);
+    const QString tree = introspection(QStringLiteral("/org/tramiq"));
+    EXPECT_TRUE(tree.contains(QLatin1String("<node name=\"Operator\"/>"))) << qPrintable(tree);
     release(owner(), path);
 }
-
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutTheVariable, AgentServerDeskTest, ::testing::Bool());
 
 TEST_F(AgentServerFixture, ADeskWhileNoServerRunsShowsNoWindowsAndWaits)
 {

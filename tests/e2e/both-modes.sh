@@ -2,7 +2,8 @@
 # Plays one scenario twice, with the agents in the host's process and with them in the agents'
 # server on a private session bus, and passes when both runs pass and (unless told otherwise)
 # print the same transcript. The workspaces are temporary directories of different names, which
-# are read as one.
+# are read as one. The services dir is the tests' (<build>/test-share): the bus starts the tests'
+# server from it, whose operator endpoint lets the script's operator drive the agents' windows.
 #   both-modes.sh <host program> <services dir> <script> <compare|own-transcripts> [host options]
 set -u
 host=$1 services=$2 script=$3 compare=$4
@@ -13,7 +14,7 @@ same_workspace='s|/tramiq-host-[A-Za-z0-9_]*|/WORKSPACE|g'
 
 "$host" --script "$script" "$@" >"$work/in-process.out" 2>"$work/in-process.err"
 in_process=$?
-XDG_DATA_DIRS="$services:/usr/share" TRAMIQ_OPERATOR_ENDPOINT=1 \
+XDG_DATA_DIRS="$services:/usr/share" \
     dbus-run-session -- "$host" --agents bus --script "$script" "$@" >"$work/bus.out" 2>"$work/bus.err"
 bus=$?
 

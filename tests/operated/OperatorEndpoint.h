@@ -11,9 +11,10 @@ class LocalDesk;
 
 // The operator's desk of this process offered on the bus, at /org/tramiq/Operator as the
 // interface org.tramiq.Operator, so that a scripted operator in another process (the test host)
-// can drive the windows shown here. It is a test's tool, not part of the product: the agents'
-// server offers it only when its environment asks for it. Only the connections mayCall accepts
-// may call it (the agents' server: those that own one of its agents); others get AccessDenied.
+// can drive the windows shown here. It is a test's tool, not part of the product: only the tests'
+// agents' server (tramiq-agents-operated, beside this file) offers it, and nothing we ship links
+// it. Only the connections mayCall accepts may call it (that server: those that own one of its
+// agents); others get AccessDenied.
 // The watcher's transcript lines go out as the signal Line on the same connection as the
 // agents' calls into their host, so that they reach the host in the order they happened.
 //

@@ -1,7 +1,7 @@
 #include "OperatorEndpoint.h"
 
-#include "DeskWire.h"
-#include "LocalDesk.h"
+#include "host/desk/DeskWire.h"
+#include "host/desk/LocalDesk.h"
 
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Dispatch.h"
