@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandQueue.h"
+
 #include "host/results/ScanDataFile.h"
 #include "platform/automation/Dispatch.h"
 
@@ -48,26 +50,16 @@ class Transcript;
 // session's plan says: the scripted list (planCommandRecord) once, or a failure while
 // Host.MakeCommandListFails is set; otherwise from the scan definition it holds.
 //
-// Commands. postCommand (Context.CommandPost) gives each command the next id and completes it
-// asynchronously: on the next turn of the event loop, or after delay() ms. Completing a command
-// lets the machine execute it, logs "complete <id>" and calls the agent's CommandComplete(id).
-// While holding, posted commands stay pending until release(), which completes them in order.
-// abortCommand drops a pending command; postPriority executes at once without a completion call,
-// and "%&17=1" (the operator gave up waiting for the machine) also drops the pending "QP Q" queries
-// as the host's own aborts.
-// Terminating the agent drops the commands still pending: their agent no longer waits for them.
-//
-// The operator at the machine. A command the machine cannot finish without the operator shows
-// the host's prompt (HostPrompt) when it comes to be completed, without a nested event loop: the
-// agent keeps waiting in its own, and the command counts as pending until the operator has
-// answered. Commands posted meanwhile complete after it, in order. An abort or Terminate closes
-// the prompt.
+// Commands (CommandQueue, with the operator's prompts at the machine). Completing a command calls
+// the agent's CommandComplete(id); the host's own texts among its texts (result calls, feature
+// commands) run here, and the scan is solved when its last point is in. Terminating the agent
+// drops the commands still pending: their agent no longer waits for them.
 //
 // Access by name for scripts: setValue, value and call address an object ("Context", "MLB",
 // "FMC", "Machine", "Host") and raise automation errors: 438 naming the object or member when it
 // does not exist, type errors for values that do not convert. Script access is never affected by
 // a simulated host fault (Host.FailMember).
-class HostSession : public QObject
+class HostSession : public QObject, private CommandQueue::Host
 {
     Q_OBJECT
 public:
@@ -105,7 +97,7 @@ public:
     FeatureResults &featureResults() const { return *m_featureResults; }
     cmm::Machine &machine() const { return *m_machine; }
     // What carries out the machine commands: the virtual machine unless a real one was chosen.
-    cmm::MachineBackend &machineBackend() const { return *m_backend; }
+    cmm::MachineBackend &machineBackend() const { return m_queue->backend(); }
     // Hands the machine commands to another backend (the virtual machine when null). A command
     // the backend before was running is given up.
     void setMachineBackend(std::unique_ptr<cmm::MachineBackend> backend);
@@ -142,14 +134,14 @@ public:
     void abortCommand(qint32 id);
     void hold();
     void release();
-    bool isHolding() const { return m_holding; }
+    bool isHolding() const { return m_queue->isHolding(); }
     // Commands posted and not yet completed or aborted, the one waiting for the operator included.
     int pendingCommands() const;
     QList<qint32> pendingIds() const;
-    int delay() const { return m_delay; }
+    int delay() const { return m_queue->delay(); }
     void setDelay(int milliseconds);
-    qint32 lastCommandId() const { return m_lastCommandId; }
-    bool lastReportError() const { return m_lastReportError; }
+    qint32 lastCommandId() const { return m_queue->lastCommandId(); }
+    bool lastReportError() const { return m_queue->lastReportError(); }
 
     // Reports from the context.
     void agentComplete(bool cancelled);
@@ -191,48 +183,20 @@ Q_SIGNALS:
     void machineBackendChanged();
 
 private:
-    struct Pending
-    {
-        qint32 id;
-        automation::Variant command;
-    };
-    struct Asking;
-    // A command whose current text runs on the machine (a real machine answers later).
-    struct Running
-    {
-        Pending command;
-        QStringList texts;
-        qsizetype current = 0;
-    };
-
     void registerClasses();
     automation::DispatchPtr handOutFeatureObject();
     void followScans(FeatureObject &feature);
+    // What the command queue asks of its host.
+    bool runHostText(const QString &text) override;
+    void textsRun() override;
+    void commandDone(qint32 id) override;
+    void abortedByHost() override;
     void runResultCall(const QString &command);
     void runFeatureCommand(const QString &command);
     void solveWhenScanEnded();
-    void schedule(qint32 id);
-    void completeById(qint32 id);
-    void complete(const Pending &command);
-    // Executes the command's texts from the given one on; stops to ask the operator when one
-    // needs an answer, else completes the command.
-    void run(const Pending &command, const QStringList &texts, qsizetype from);
-    void finish(qint32 id);
-    // Runs one machine text through the backend; false when it runs on (m_running is then set).
-    bool startOnMachine(const Pending &command, const QStringList &texts, qsizetype index);
-    void machineFinished();
     // Machine.Backend, Machine.Address and Machine.BackendState; false (nothing) for other names.
     bool setMachineChoice(const QString &member, const automation::Variant &value);
     std::optional<automation::Variant> machineChoice(const QString &member) const;
-    // A command waits for the operator or the machine: the others wait behind it.
-    bool isBusy() const;
-    void ask(std::unique_ptr<Asking> asking, const QString &problem);
-    void answered(bool accepted, const QString &text);
-    void dismissPrompt();
-    void resumePending();
-    void dropPending();
-    // "%&17=1": the queries ("QP Q") still pending end unanswered.
-    void cancelPendingQueries();
     automation::Variant hostValue(const QString &member) const;
     void setHostValue(const QString &member, const automation::Variant &value);
     automation::Variant invokeObject(const QString &object, const QString &member, automation::CallKind kind,
@@ -248,9 +212,8 @@ private:
     std::shared_ptr<CommandListPlan> m_listPlan;
     std::shared_ptr<CoreData> m_coreData;
     std::unique_ptr<cmm::Machine> m_machine;
-    // Declared after the machine it drives, so it goes first.
-    std::unique_ptr<cmm::MachineBackend> m_backend;
-    std::optional<Running> m_running;
+    // Declared after the machine its backend drives, so it goes first.
+    std::unique_ptr<CommandQueue> m_queue;
     QString m_machineAddress;
     // Host.IppLog: the transcript records every I++ line.
     bool m_ippLog = false;
@@ -269,13 +232,6 @@ private:
     bool m_agentCompleted = false;
     bool m_cancelled = false;
     automation::VariantArray m_instructions;
-
-    QList<Pending> m_pending;
-    std::unique_ptr<Asking> m_asking;
-    qint32 m_lastCommandId = 0;
-    bool m_lastReportError = true;
-    bool m_holding = false;
-    int m_delay = 0;
 };
 
 } // namespace host

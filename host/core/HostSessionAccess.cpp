@@ -131,11 +131,11 @@ Variant HostSession::call(const QString &object, const QString &member, Args &ar
 Variant HostSession::hostValue(const QString &member) const
 {
     if (sameName(member, "Delay"))
-        return qint32(m_delay);
+        return qint32(delay());
     if (sameName(member, "Agents"))
         return m_agentHome == AgentHome::Bus ? QStringLiteral("bus") : QStringLiteral("in-process");
     if (sameName(member, "Hold"))
-        return m_holding;
+        return isHolding();
     if (sameName(member, "IppLog"))
         return m_ippLog;
     if (sameName(member, "CoreDataInitFails"))
@@ -153,9 +153,9 @@ Variant HostSession::hostValue(const QString &member) const
     if (sameName(member, "PendingCommands"))
         return qint32(pendingCommands());
     if (sameName(member, "LastCommandId"))
-        return m_lastCommandId;
+        return lastCommandId();
     if (sameName(member, "LastReportError"))
-        return m_lastReportError;
+        return lastReportError();
     if (sameName(member, "AgentCompleted"))
         return m_agentCompleted;
     if (sameName(member, "AgentCancelled"))

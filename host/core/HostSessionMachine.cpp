@@ -39,7 +39,7 @@ void HostSession::useIppMachine(const QString &address)
     connect(ipp, &cmm::IppDmeMachine::eventReported, this,
             [this](const QString &text) { m_transcript->add(QStringLiteral("machine-event ") + text); });
     connect(ipp, &cmm::MachineBackend::stateChanged, this, [this, ipp] {
-        if (m_backend.get() == ipp && int(ipp->state()) != m_lastIppState) {
+        if (&m_queue->backend() == ipp && int(ipp->state()) != m_lastIppState) {
             m_lastIppState = int(ipp->state());
             m_transcript->add(QStringLiteral("machine-state ") + ipp->stateText());
         }
@@ -55,7 +55,7 @@ bool HostSession::setMachineChoice(const QString &member, const Variant &value)
     if (automation::sameName(member, "Backend")) {
         const QString backend = value.toString().trimmed();
         if (backend.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0) {
-            if (m_backend->name() != QLatin1String("virtual"))
+            if (m_queue->backend().name() != QLatin1String("virtual"))
                 useVirtualMachine();
         } else if (backend.compare(QLatin1String("ippdme"), Qt::CaseInsensitive) == 0) {
             if (m_machineAddress.isEmpty())
@@ -77,7 +77,7 @@ bool HostSession::setMachineChoice(const QString &member, const Variant &value)
             sessionerrors::invalidValue(QStringLiteral("Machine.Address"), problem);
         m_machineAddress = address;
         // A machine already driven over I++ DME moves to the new address.
-        if (m_backend->name() == QLatin1String("ippdme"))
+        if (m_queue->backend().name() == QLatin1String("ippdme"))
             useIppMachine(m_machineAddress);
         return true;
     }
@@ -90,11 +90,11 @@ bool HostSession::setMachineChoice(const QString &member, const Variant &value)
 std::optional<Variant> HostSession::machineChoice(const QString &member) const
 {
     if (automation::sameName(member, "Backend"))
-        return Variant(m_backend->name());
+        return Variant(m_queue->backend().name());
     if (automation::sameName(member, "Address"))
         return Variant(m_machineAddress);
     if (automation::sameName(member, "BackendState"))
-        return Variant(m_backend->stateText());
+        return Variant(m_queue->backend().stateText());
     return std::nullopt;
 }
 
