@@ -1,6 +1,5 @@
 #include "HostSession.h"
 
-#include "BusAgents.h"
 #include "CommandListPlan.h"
 #include "Context.h"
 #include "CoreData.h"
@@ -69,7 +68,22 @@ HostSession::HostSession(const Options &options, QObject *parent)
     , m_context(std::make_shared<Context>(this, m_faults))
     , m_feature(std::make_shared<FeatureObject>(m_faults, m_listPlan))
 {
-    m_agentHome = options.agents;
+    m_agents = std::make_unique<AgentLink>(
+        *m_transcript,
+        AgentLink::Links{hostProgIds(),
+                         // The report dialog in the agents' server reads our published results back by
+                         // address from the user's runtime directory: an address of this process's own keeps
+                         // two hosts of one user apart.
+                         [this] {
+                             if (m_coreData->dataAddress() == 1)
+                                 m_coreData->setDataAddress(qint32(QCoreApplication::applicationPid()));
+                         },
+                         [this] { m_queue->dropAll(); }});
+    m_agents->setHome(options.agents);
+    connect(m_agents.get(), &AgentLink::started, this, &HostSession::agentStarted);
+    connect(m_agents.get(), &AgentLink::terminated, this, &HostSession::agentTerminated);
+    connect(m_agents.get(), &AgentLink::completed, this, &HostSession::agentCompleted);
+    connect(m_agents.get(), &AgentLink::instructionsReceived, this, &HostSession::instructionsReceived);
     connect(m_queue.get(), &CommandQueue::posted, this, &HostSession::commandPosted);
     connect(m_queue.get(), &CommandQueue::completed, this, &HostSession::commandCompleted);
     connect(m_queue.get(), &CommandQueue::aborted, this, &HostSession::commandAborted);
@@ -122,7 +136,7 @@ HostSession::~HostSession()
     disconnect(&m_queue->backend(), nullptr, this, nullptr);
     m_queue->closePrompt();
     // A host ends the agent it still runs; nothing the agent raises at this point can be reported.
-    if (m_agent) {
+    if (m_agents->agent()) {
         try {
             terminateAgent();
         } catch (...) {
@@ -241,83 +255,27 @@ void HostSession::followScans(FeatureObject &feature)
 
 bool HostSession::startAgent(const QString &progId, const QString &commandLine)
 {
-    if (m_agent)
-        terminateAgent();
-    m_agentCompleted = false;
-    m_cancelled = false;
-    if (m_agentHome == AgentHome::Bus) {
-        if (!m_busAgents)
-            m_busAgents = std::make_unique<BusAgents>(hostProgIds());
-        // The report dialog in the agents' server reads our published results back by address
-        // from the user's runtime directory: an address of this process's own keeps two hosts of
-        // one user apart.
-        if (m_coreData->dataAddress() == 1)
-            m_coreData->setDataAddress(qint32(QCoreApplication::applicationPid()));
-        m_agent = m_busAgents->create(progId);
-    } else {
-        m_agent = automation::CreateObject(progId);
-    }
-    m_agentProgId = progId;
-    Args args{Variant(automation::DispatchPtr(m_context)), Variant(commandLine)};
-    const bool initialized = m_agent->invoke(QStringLiteral("Initialize"), CallKind::Method, args).toBool();
-    m_transcript->add(QStringLiteral("initialize ") + Transcript::format(Variant(initialized)));
-    Q_EMIT agentStarted(progId, initialized);
-    return initialized;
+    return m_agents->start(progId, commandLine, m_context);
 }
 
 void HostSession::terminateAgent()
 {
-    if (!m_agent)
-        return;
-    const automation::DispatchPtr agent = m_agent;
-    m_agent.reset();
-    m_retiredAgents.append(agent);
-    m_queue->dropAll();
-    Args none;
-    try {
-        agent->invoke(QStringLiteral("Terminate"), CallKind::Method, none);
-    } catch (...) {
-        Q_EMIT agentTerminated();
-        throw;
-    }
-    Q_EMIT agentTerminated();
+    m_agents->terminate();
 }
 
 void HostSession::agentComplete(bool cancelled)
 {
-    m_agentCompleted = true;
-    m_cancelled = cancelled;
-    m_transcript->add(QStringLiteral("agent-complete ") + Transcript::format(Variant(cancelled)));
-    Q_EMIT agentCompleted(cancelled);
+    m_agents->complete(cancelled);
 }
 
 void HostSession::receiveInstructions(const Variant &lines)
 {
-    automation::VariantArray received;
-    if (lines.isArray())
-        received = lines.toArray();
-    else if (lines.isString())
-        received = {lines};
-    else
-        throw AutomationError(automation::ErrTypeMismatch, QStringLiteral("Context.InstructionAccumulator"),
-                              QStringLiteral("Part-program lines are an array of texts, not %1")
-                                  .arg(Transcript::format(lines)));
-    m_instructions.append(received);
-    m_transcript->add(QStringLiteral("instructions ") + Transcript::format(Variant(received)));
-    Q_EMIT instructionsReceived(received);
+    m_agents->receiveInstructions(lines);
 }
 
 void HostSession::monitorEvent(const Variant &kind, const Variant &event)
 {
-    Q_UNUSED(kind) // the agents report errors only
-    automation::VariantArray parts;
-    if (event.isArray())
-        parts = event.toArray();
-    else
-        parts = {event};
-    m_transcript->add(QStringLiteral("monitor %1 %2 %3")
-                          .arg(Transcript::format(parts.value(0)), Transcript::format(parts.value(1)),
-                               Transcript::format(parts.value(2))));
+    m_agents->monitorEvent(kind, event);
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
@@ -385,15 +343,7 @@ void HostSession::textsRun()
 
 void HostSession::commandDone(qint32 id)
 {
-    if (!m_agent)
-        return;
-    Args args{Variant(id)};
-    try {
-        m_agent->invoke(QStringLiteral("CommandComplete"), CallKind::Method, args);
-    } catch (const AutomationError &error) {
-        // The completion came from the event loop: nobody above could handle the error.
-        m_transcript->add(Transcript::errorLine(error));
-    }
+    m_agents->commandComplete(id);
 }
 
 void HostSession::abortedByHost()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgentLink.h"
 #include "CommandQueue.h"
 
 #include "host/results/ScanDataFile.h"
@@ -19,7 +20,6 @@ class MachineBackend;
 
 namespace host {
 
-class BusAgents;
 class Context;
 class CoreData;
 struct CommandListPlan;
@@ -64,8 +64,8 @@ class HostSession : public QObject, private CommandQueue::Host
     Q_OBJECT
 public:
     // Where the agents run: linked into this program, or in the agents' server on the session
-    // bus (BusAgents), which the host then offers its own classes to.
-    enum class AgentHome { InProcess, Bus };
+    // bus, which the host then offers its own classes to (AgentLink).
+    using AgentHome = AgentLink::Home;
 
     struct Options
     {
@@ -114,20 +114,20 @@ public:
     // Initialize returned. An agent still alive is terminated first. Errors of CreateObject and
     // Initialize reach the caller; an agent whose Initialize failed is kept, to be terminated.
     bool startAgent(const QString &progId, const QString &commandLine = QString());
-    AgentHome agentHome() const { return m_agentHome; }
+    AgentHome agentHome() const { return m_agents->home(); }
     // Applies to the next startAgent (a script's Host.Agents).
-    void setAgentHome(AgentHome home) { m_agentHome = home; }
+    void setAgentHome(AgentHome home) { m_agents->setHome(home); }
     // The ProgIDs of the host's own classes, which its agents create.
     static QStringList hostProgIds();
-    automation::DispatchPtr agent() const { return m_agent; }
-    QString agentProgId() const { return m_agentProgId; }
+    automation::DispatchPtr agent() const { return m_agents->agent(); }
+    QString agentProgId() const { return m_agents->progId(); }
     // Calls the agent's Terminate, as a host does at the end of a job, and lets it go. The
     // session keeps a reference until it ends: the agent's run may still be on the call stack.
     void terminateAgent();
-    bool isAgentCompleted() const { return m_agentCompleted; }
-    bool wasCancelled() const { return m_cancelled; }
+    bool isAgentCompleted() const { return m_agents->isCompleted(); }
+    bool wasCancelled() const { return m_agents->wasCancelled(); }
     // Every part-program line the agents handed over, in order.
-    automation::VariantArray instructions() const { return m_instructions; }
+    automation::VariantArray instructions() const { return m_agents->instructions(); }
 
     qint32 postCommand(const automation::Variant &command, bool reportError);
     void postPriority(const automation::Variant &command);
@@ -223,15 +223,8 @@ private:
     bool m_featureHandedOut = false;
     bool m_featureInitFails = false;
 
-    AgentHome m_agentHome = AgentHome::InProcess;
-    // Declared before the agents: their proxies go first.
-    std::unique_ptr<BusAgents> m_busAgents;
-    automation::DispatchPtr m_agent;
-    QString m_agentProgId;
-    QList<automation::DispatchPtr> m_retiredAgents;
-    bool m_agentCompleted = false;
-    bool m_cancelled = false;
-    automation::VariantArray m_instructions;
+    // Declared last: the agents go first.
+    std::unique_ptr<AgentLink> m_agents;
 };
 
 } // namespace host

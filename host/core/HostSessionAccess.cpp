@@ -133,7 +133,7 @@ Variant HostSession::hostValue(const QString &member) const
     if (sameName(member, "Delay"))
         return qint32(delay());
     if (sameName(member, "Agents"))
-        return m_agentHome == AgentHome::Bus ? QStringLiteral("bus") : QStringLiteral("in-process");
+        return agentHome() == AgentHome::Bus ? QStringLiteral("bus") : QStringLiteral("in-process");
     if (sameName(member, "Hold"))
         return isHolding();
     if (sameName(member, "IppLog"))
@@ -157,11 +157,11 @@ Variant HostSession::hostValue(const QString &member) const
     if (sameName(member, "LastReportError"))
         return lastReportError();
     if (sameName(member, "AgentCompleted"))
-        return m_agentCompleted;
+        return isAgentCompleted();
     if (sameName(member, "AgentCancelled"))
-        return m_agentCompleted ? Variant(m_cancelled) : Variant::null();
+        return isAgentCompleted() ? Variant(wasCancelled()) : Variant::null();
     if (sameName(member, "Instructions"))
-        return Variant(m_instructions);
+        return Variant(instructions());
     if (sameName(member, "ScanPoints"))
         return qint32(m_results->scanPointCount());
     if (sameName(member, "SummationPoints"))
@@ -200,9 +200,9 @@ void HostSession::setHostValue(const QString &member, const Variant &value)
     } else if (sameName(member, "Agents")) {
         const QString home = value.toString();
         if (home.compare(QLatin1String("bus"), Qt::CaseInsensitive) == 0)
-            m_agentHome = AgentHome::Bus;
+            setAgentHome(AgentHome::Bus);
         else if (home.compare(QLatin1String("in-process"), Qt::CaseInsensitive) == 0)
-            m_agentHome = AgentHome::InProcess;
+            setAgentHome(AgentHome::InProcess);
         else
             invalidValue(QStringLiteral("Host.Agents"), QStringLiteral("it is \"in-process\" or \"bus\""));
     } else if (hostSettingNames().contains(member, Qt::CaseInsensitive)) {
