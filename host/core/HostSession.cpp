@@ -89,6 +89,8 @@ HostSession::HostSession(const Options &options, QObject *parent)
     connect(m_queue.get(), &CommandQueue::aborted, this, &HostSession::commandAborted);
     connect(m_queue.get(), &CommandQueue::pendingChanged, this, &HostSession::pendingCommandsChanged);
     connect(m_queue.get(), &CommandQueue::touchesPlanned, this, &HostSession::touchesPlanned);
+    m_machineChoice = std::make_unique<MachineChoice>(*m_machine, *m_queue, *m_transcript);
+    connect(m_machineChoice.get(), &MachineChoice::changed, this, &HostSession::machineBackendChanged);
     m_workspace = std::make_unique<HostWorkspace>(options.workspace, options.keepRegistry);
     m_results = new HostResults(tempDirectory(), this);
     m_featureResults = std::make_unique<FeatureResults>(m_coreData);
@@ -133,7 +135,7 @@ HostSession::HostSession(const Options &options, QObject *parent)
 HostSession::~HostSession()
 {
     // A backend that says goodbye to its machine as it goes must not reach a session half gone.
-    disconnect(&m_queue->backend(), nullptr, this, nullptr);
+    disconnect(&m_queue->backend(), nullptr, m_machineChoice.get(), nullptr);
     m_queue->closePrompt();
     // A host ends the agent it still runs; nothing the agent raises at this point can be reported.
     if (m_agents->agent()) {

@@ -2,6 +2,7 @@
 
 #include "AgentLink.h"
 #include "CommandQueue.h"
+#include "MachineChoice.h"
 
 #include "host/results/ScanDataFile.h"
 #include "platform/automation/Dispatch.h"
@@ -101,11 +102,11 @@ public:
     // Hands the machine commands to another backend (the virtual machine when null). A command
     // the backend before was running is given up.
     void setMachineBackend(std::unique_ptr<cmm::MachineBackend> backend);
-    // The virtual machine, or the real one at "host:port" over I++ DME (HostSessionMachine.cpp):
-    // what Machine.Backend and Machine.Address choose, the --machine option and the window.
-    void useVirtualMachine();
-    void useIppMachine(const QString &address);
-    QString machineAddress() const { return m_machineAddress; }
+    // The virtual machine, or the real one at "host:port" over I++ DME (MachineChoice): what
+    // Machine.Backend and Machine.Address choose, the --machine option and the window.
+    void useVirtualMachine() { m_machineChoice->useVirtualMachine(); }
+    void useIppMachine(const QString &address) { m_machineChoice->useIppMachine(address); }
+    QString machineAddress() const { return m_machineChoice->address(); }
     std::shared_ptr<Context> context() const { return m_context; }
     std::shared_ptr<CoreData> coreData() const { return m_coreData; }
     std::shared_ptr<FeatureObject> featureObject() const { return m_feature; }
@@ -194,9 +195,6 @@ private:
     void runResultCall(const QString &command);
     void runFeatureCommand(const QString &command);
     void solveWhenScanEnded();
-    // Machine.Backend, Machine.Address and Machine.BackendState; false (nothing) for other names.
-    bool setMachineChoice(const QString &member, const automation::Variant &value);
-    std::optional<automation::Variant> machineChoice(const QString &member) const;
     automation::Variant hostValue(const QString &member) const;
     void setHostValue(const QString &member, const automation::Variant &value);
     automation::Variant invokeObject(const QString &object, const QString &member, automation::CallKind kind,
@@ -214,10 +212,8 @@ private:
     std::unique_ptr<cmm::Machine> m_machine;
     // Declared after the machine its backend drives, so it goes first.
     std::unique_ptr<CommandQueue> m_queue;
-    QString m_machineAddress;
-    // Host.IppLog: the transcript records every I++ line.
-    bool m_ippLog = false;
-    int m_lastIppState = -1;
+    // Declared after the queue whose backend it chooses, so it goes first.
+    std::unique_ptr<MachineChoice> m_machineChoice;
     std::shared_ptr<Context> m_context;
     std::shared_ptr<FeatureObject> m_feature;
     bool m_featureHandedOut = false;

@@ -83,7 +83,7 @@ void HostSession::setValue(const QString &object, const QString &member, const A
     if (sameName(object, "Context")) {
         m_context->setSetting(member, value);
     } else if (sameName(object, "Machine")) {
-        if (!setMachineChoice(member, value))
+        if (!m_machineChoice->setValue(member, value))
             m_machine->setValue(member, value);
     } else if (sameName(object, "Host")) {
         setHostValue(member, value);
@@ -101,7 +101,7 @@ Variant HostSession::value(const QString &object, const QString &member, const A
             throw AutomationError(automation::ErrWrongArgumentCount, sessionerrors::source(),
                                   QStringLiteral("%1.%2 takes no index").arg(object, member));
         if (sameName(object, "Machine")) {
-            if (std::optional<Variant> choice = machineChoice(member))
+            if (std::optional<Variant> choice = m_machineChoice->value(member))
                 return *choice;
             return m_machine->value(member);
         }
@@ -137,7 +137,7 @@ Variant HostSession::hostValue(const QString &member) const
     if (sameName(member, "Hold"))
         return isHolding();
     if (sameName(member, "IppLog"))
-        return m_ippLog;
+        return m_machineChoice->ippLog();
     if (sameName(member, "CoreDataInitFails"))
         return !m_coreData->initializeResult();
     if (sameName(member, "FeatureInitFails"))
@@ -185,7 +185,7 @@ void HostSession::setHostValue(const QString &member, const Variant &value)
     } else if (sameName(member, "CoreDataInitFails")) {
         m_coreData->setInitializeResult(!value.toBool());
     } else if (sameName(member, "IppLog")) {
-        m_ippLog = value.toBool();
+        m_machineChoice->setIppLog(value.toBool());
     } else if (sameName(member, "FeatureInitFails")) {
         m_featureInitFails = value.toBool();
         m_feature->setInitializeResult(!m_featureInitFails);

@@ -1,13 +1,12 @@
-// The host session's choice of machine: the virtual one, or a real one over I++ DME.
-#include "HostSession.h"
+#include "MachineChoice.h"
 
+#include "CommandQueue.h"
 #include "HostSessionErrors.h"
 #include "Transcript.h"
 
 #include "cmm/machine/IppDmeMachine.h"
 #include "cmm/machine/Machine.h"
 #include "cmm/machine/MachineBackend.h"
-#include "cmm/machine/MachineText.h"
 #include "cmm/machine/VirtualCmm.h"
 
 #include "platform/automation/AutomationError.h"
@@ -17,51 +16,59 @@ namespace host {
 
 using automation::Variant;
 
-void HostSession::useVirtualMachine()
+MachineChoice::MachineChoice(cmm::Machine &machine, CommandQueue &queue, Transcript &transcript,
+                             QObject *parent)
+    : QObject(parent)
+    , m_machine(machine)
+    , m_queue(queue)
+    , m_transcript(transcript)
+{}
+
+void MachineChoice::useVirtualMachine()
 {
-    setMachineBackend(nullptr);
-    m_transcript->add(QStringLiteral("machine virtual"));
+    m_queue.setBackend(nullptr);
+    m_transcript.add(QStringLiteral("machine virtual"));
 }
 
-void HostSession::useIppMachine(const QString &address)
+void MachineChoice::useIppMachine(const QString &address)
 {
-    auto machine = std::make_unique<cmm::IppDmeMachine>(*m_machine, address);
+    auto machine = std::make_unique<cmm::IppDmeMachine>(m_machine, address);
     cmm::IppDmeMachine *ipp = machine.get();
     // The I++ log: every line as it went over the wire, for replaying and checking a session.
     connect(ipp, &cmm::IppDmeMachine::lineSent, this, [this](const QByteArray &line) {
         if (m_ippLog)
-            m_transcript->add(QStringLiteral("ipp> ") + QString::fromLatin1(line));
+            m_transcript.add(QStringLiteral("ipp> ") + QString::fromLatin1(line));
     });
     connect(ipp, &cmm::IppDmeMachine::lineReceived, this, [this](const QByteArray &line) {
         if (m_ippLog)
-            m_transcript->add(QStringLiteral("ipp< ") + QString::fromLatin1(line));
+            m_transcript.add(QStringLiteral("ipp< ") + QString::fromLatin1(line));
     });
     connect(ipp, &cmm::IppDmeMachine::eventReported, this,
-            [this](const QString &text) { m_transcript->add(QStringLiteral("machine-event ") + text); });
+            [this](const QString &text) { m_transcript.add(QStringLiteral("machine-event ") + text); });
     connect(ipp, &cmm::MachineBackend::stateChanged, this, [this, ipp] {
-        if (&m_queue->backend() == ipp && int(ipp->state()) != m_lastIppState) {
+        if (&m_queue.backend() == ipp && int(ipp->state()) != m_lastIppState) {
             m_lastIppState = int(ipp->state());
-            m_transcript->add(QStringLiteral("machine-state ") + ipp->stateText());
+            m_transcript.add(QStringLiteral("machine-state ") + ipp->stateText());
         }
-        Q_EMIT machineBackendChanged();
+        Q_EMIT changed();
     });
     m_lastIppState = int(ipp->state());
-    setMachineBackend(std::move(machine));
-    m_transcript->add(QStringLiteral("machine ippdme ") + address);
+    m_queue.setBackend(std::move(machine));
+    m_transcript.add(QStringLiteral("machine ippdme ") + address);
 }
 
-bool HostSession::setMachineChoice(const QString &member, const Variant &value)
+bool MachineChoice::setValue(const QString &member, const Variant &value)
 {
     if (automation::sameName(member, "Backend")) {
         const QString backend = value.toString().trimmed();
         if (backend.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0) {
-            if (m_queue->backend().name() != QLatin1String("virtual"))
+            if (m_queue.backend().name() != QLatin1String("virtual"))
                 useVirtualMachine();
         } else if (backend.compare(QLatin1String("ippdme"), Qt::CaseInsensitive) == 0) {
-            if (m_machineAddress.isEmpty())
+            if (m_address.isEmpty())
                 sessionerrors::invalidValue(QStringLiteral("Machine.Backend"),
                                             QStringLiteral("set Machine.Address (\"host:port\") first"));
-            useIppMachine(m_machineAddress);
+            useIppMachine(m_address);
         } else {
             sessionerrors::invalidValue(QStringLiteral("Machine.Backend"),
                                         QStringLiteral("it is \"virtual\" or \"ippdme\""));
@@ -75,10 +82,10 @@ bool HostSession::setMachineChoice(const QString &member, const Variant &value)
         const QString address = value.toString().trimmed();
         if (!cmm::ippdme::IppClient::parseAddress(address, &host, &port, &problem))
             sessionerrors::invalidValue(QStringLiteral("Machine.Address"), problem);
-        m_machineAddress = address;
+        m_address = address;
         // A machine already driven over I++ DME moves to the new address.
-        if (m_queue->backend().name() == QLatin1String("ippdme"))
-            useIppMachine(m_machineAddress);
+        if (m_queue.backend().name() == QLatin1String("ippdme"))
+            useIppMachine(m_address);
         return true;
     }
     if (automation::sameName(member, "BackendState"))
@@ -87,14 +94,14 @@ bool HostSession::setMachineChoice(const QString &member, const Variant &value)
     return false;
 }
 
-std::optional<Variant> HostSession::machineChoice(const QString &member) const
+std::optional<Variant> MachineChoice::value(const QString &member) const
 {
     if (automation::sameName(member, "Backend"))
-        return Variant(m_queue->backend().name());
+        return Variant(m_queue.backend().name());
     if (automation::sameName(member, "Address"))
-        return Variant(m_machineAddress);
+        return Variant(m_address);
     if (automation::sameName(member, "BackendState"))
-        return Variant(m_queue->backend().stateText());
+        return Variant(m_queue.backend().stateText());
     return std::nullopt;
 }
 
